@@ -51,7 +51,5 @@ function(fw_add_test name)
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FRAMEWARDEN_SIMULATED_DEVICES=1;FW_PROGRAM_TEMPLATE=${FW_PROGRAM_DIR};FW_SOURCE_DIR=${CMAKE_SOURCE_DIR};QTEST_FUNCTION_TIMEOUT=600000")
-  if(TARGET fw_program_files)
-    add_dependencies(${name} fw_program_files)
-  endif()
+  add_dependencies(${name} fw_program_files)
 endfunction()
