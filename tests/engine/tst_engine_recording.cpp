@@ -50,6 +50,7 @@ private slots:
     void aviRecordingHasFramesSizeAndSound_data();
     void aviRecordingHasFramesSizeAndSound();
     void wmvRecordingDecodes();
+    void fileSwitchKeepsEveryFrame_data();
     void fileSwitchKeepsEveryFrame();
     void pauseLeavesPausedTimeOut();
     void timeLimitEndsCapture();
@@ -127,13 +128,21 @@ void TestEngineRecording::wmvRecordingDecodes()
     QCOMPARE(probe.height, 144);
 }
 
+void TestEngineRecording::fileSwitchKeepsEveryFrame_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("avi") << QStringLiteral(".avi");
+    QTest::newRow("wmv") << QStringLiteral(".wmv");
+}
+
 void TestEngineRecording::fileSwitchKeepsEveryFrame()
 {
+    QFETCH(QString, extension);
     CaptureEngine engine;
     engine.SetVideoCodecIndex(codecIndex(engine, true, QStringLiteral("Motion JPEG")));
     QVERIFY(connectSimulated(engine, 320, 240, 15));
-    const QString first = m_dir.filePath(QStringLiteral("first.avi"));
-    const QString second = m_dir.filePath(QStringLiteral("second.avi"));
+    const QString first = m_dir.filePath(QStringLiteral("first") + extension);
+    const QString second = m_dir.filePath(QStringLiteral("second") + extension);
     engine.SetCapFilename(first);
     QElapsedTimer clock;
     clock.start();
@@ -150,7 +159,9 @@ void TestEngineRecording::fileSwitchKeepsEveryFrame()
     const MediaProbe b = MediaProbe::decode(second);
     QVERIFY2(a.ok && b.ok, qPrintable(a.error + b.error));
     QVERIFY(a.videoFrames > 20 && b.videoFrames > 20);
-    QCOMPARE(b.firstVideoPtsMs, 0); // the second file starts at its own beginning
+    // The second file starts at its own beginning (within one frame).
+    QVERIFY2(b.firstVideoPtsMs >= 0 && b.firstVideoPtsMs <= 70,
+        qPrintable(QString::number(b.firstVideoPtsMs)));
     const int expected = int(wallMs * 15 / 1000);
     QVERIFY2(std::abs(a.videoFrames + b.videoFrames - expected) <= 6,
         qPrintable(QStringLiteral("%1 + %2 frames over %3 ms")

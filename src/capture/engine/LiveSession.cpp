@@ -205,8 +205,7 @@ bool LiveSession::open(const LiveConfig &config, QString *error)
     const bool built
         = buildVideo(config, error) && (!config.audioDevice || buildAudio(config, error));
     if (!built
-        || !gstutil::setStateAndWait(m_pipeline.get(), GST_STATE_PLAYING, kStartTimeoutMs,
-                                     error)) {
+        || !gstutil::setStateAndWait(m_pipeline.get(), GST_STATE_PLAYING, kStartTimeoutMs, error)) {
         m_frames->disconnect();
         gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
         m_videoPort.reset();
