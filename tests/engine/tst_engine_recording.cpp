@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -58,6 +59,7 @@ private slots:
     void motionStillVersusMoving();
     void copyFrameGivesTheCaptureSize();
     void refusalsLeaveThePreviewRunning();
+    void fullDiskEndsTheRecordingNotThePreview();
 
 private:
     QTemporaryDir m_dir;
@@ -277,6 +279,9 @@ void TestEngineRecording::copyFrameGivesTheCaptureSize()
     QVERIFY(connectSimulated(engine, 352, 288, 15, 0, false));
     QSignalSpy pictures(&engine, &CaptureEngine::PictureChanged);
     QTRY_VERIFY_WITH_TIMEOUT(pictures.count() > 0, 5000);
+    engine.SetEnableNewFrameEvent(true);
+    QSignalSpy newFrames(&engine, &CaptureEngine::OnNewFrame);
+    QTRY_VERIFY_WITH_TIMEOUT(newFrames.count() >= 3, 3000);
     QVERIFY(engine.CopyFrame());
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), QSize(352, 288));
@@ -308,6 +313,30 @@ void TestEngineRecording::refusalsLeaveThePreviewRunning()
     QVERIFY(!other.SetConnected(true));
     QVERIFY(!other.Connected());
     QVERIFY(!other.LastError().isEmpty());
+}
+
+void TestEngineRecording::fullDiskEndsTheRecordingNotThePreview()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    CaptureEngine engine;
+    engine.SetVideoCodecIndex(-1); // uncompressed: fills any buffer at once
+    QVERIFY(connectSimulated(engine, 320, 240, 15));
+    QSignalSpy ended(&engine, &CaptureEngine::OnCaptureEnded);
+    engine.SetCapFilename(QStringLiteral("/dev/full"));
+    QVERIFY(engine.StartCapture());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 8000);
+    QCOMPARE(ended.first().first().toInt(), int(CaptureEngine::WriteFailed));
+    QVERIFY(!engine.IsCapturing());
+    QVERIFY(engine.Connected());
+    QVERIFY(!engine.LastError().isEmpty());
+    const quint64 before = engine.PreviewFrameCount();
+    runFor(800);
+    QVERIFY(engine.PreviewFrameCount() > before);
+    // The next recording works again.
+    const QString file = m_dir.filePath(QStringLiteral("after full.avi"));
+    QVERIFY(record(engine, file, 800));
+    QVERIFY(MediaProbe::decode(file).videoFrames > 5);
 }
 
 QTEST_MAIN(TestEngineRecording)

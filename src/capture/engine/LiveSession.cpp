@@ -385,9 +385,10 @@ void LiveSession::onBusMessage(GstMessage *message)
     if (fromRecording) {
         if (m_current) {
             schedulePorts(0, nullptr);
+            // The file cannot be finished properly; close it as it is.
             for (RecordPort *port : { m_videoPort.get(), m_audioPort.get() })
                 if (port)
-                    port->switchNow();
+                    port->switchNow(false);
             retire(std::move(m_current));
             reapFinished(true);
         }
