@@ -5,7 +5,7 @@
 #include "database/Catalogue.h"
 #include "database/Cursor.h"
 #include "database/Database.h"
-#include "database/DatabasePassword.h"
+#include "core/DatabasePassword.h"
 #include "database/Statement.h"
 #include "database/Transaction.h"
 #include "library/LibraryItemModel.h"
@@ -39,7 +39,7 @@ QTextStream &out()
     return s;
 }
 
-double medianMs(const std::function<void()> &work, int runs = 5)
+double medianMs(const std::function<void()> &work, int runs = 3)
 {
     QList<double> times;
     for (int i = 0; i < runs; ++i) {
@@ -143,8 +143,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int items = 100000;
+    // The default run is short; --full runs the target size.
     const QStringList args = app.arguments();
+    int items = args.contains(QStringLiteral("--full")) ? 100000 : 20000;
     if (const int i = args.indexOf(QStringLiteral("--items")); i > 0 && i + 1 < args.size())
         items = args.at(i + 1).toInt();
 
@@ -152,7 +153,7 @@ int main(int argc, char **argv)
     for (const QString &name : Catalogue::databaseFileNames())
         QFile::copy(QStringLiteral(FW_PROGRAM_DIR "/Data/") + name, dir.filePath(name));
     Catalogue catalogue;
-    if (!catalogue.open(dir.path(), DatabasePassword::builtInDefault()).isEmpty()) {
+    if (!catalogue.open(dir.path(), DatabasePassword::builtIn()).isEmpty()) {
         out() << "cannot open the catalogue: " << catalogue.errorText() << "\n";
         return 1;
     }
