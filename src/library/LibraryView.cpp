@@ -43,7 +43,10 @@ Filter LibraryView::filter() const
 
 void LibraryView::setFilter(const Filter &filter)
 {
+    if (filter == m_page->filter())
+        return;
     m_page->setFilter(filter);
+    emit filterChanged();
 }
 
 bool LibraryView::showSubCategories() const

@@ -67,6 +67,8 @@ public:
 
 signals:
     void refreshed();
+    // The filter expression changed (not the matching rule).
+    void filterChanged();
 
 private:
     Filter selectedFilter() const;

@@ -119,7 +119,7 @@ QWidget *LibraryForm::buildToolBar()
 QWidget *LibraryForm::buildInfoPanel()
 {
     auto *panel = new QFrame;
-    panel->setObjectName(QStringLiteral("Panel_Vinfo"));
+    panel->setObjectName(QStringLiteral("Panel_VinfoBody"));
     auto *grid = new QGridLayout(panel);
     m_memo = new QPlainTextEdit(panel);
     m_memo->setObjectName(QStringLiteral("Memo_Descp"));
@@ -159,6 +159,17 @@ void LibraryForm::onClick(const QString &videoName, void (LibraryForm::*handler)
     connect(control<QAbstractButton>(videoName), &QAbstractButton::clicked, this, handler);
 }
 
+void LibraryForm::placeInfoPanel(QWidget *container)
+{
+    if (!m_infoPanel || !container)
+        return;
+    m_infoHost = container;
+    if (!container->layout())
+        new QVBoxLayout(container);
+    container->layout()->addWidget(m_infoPanel);
+    m_infoPanel->show();
+}
+
 void LibraryForm::connectControls()
 {
     onClick(QStringLiteral("SB_VSelectAll"), &LibraryForm::SB_VSelectAllClick);
@@ -193,8 +204,8 @@ void LibraryForm::connectControls()
         }
     });
     connect(m_grid, &LibraryGridView::thumbnailHovered, this, [this] {
-        if (m_infoPanel && m_infoPanel->isVisible())
-            m_infoPanel->raise();
+        if (m_infoPanel && shownInfoPanel()->isVisible())
+            shownInfoPanel()->raise();
     });
 }
 
@@ -318,8 +329,8 @@ void LibraryForm::DBImage_VClick(int item)
         return;
     }
     if (m_infoPanel) {
-        m_infoPanel->show();
-        m_infoPanel->raise();
+        shownInfoPanel()->show();
+        shownInfoPanel()->raise();
         m_infoPanel->findChild<QPushButton *>(QStringLiteral("SB_VUpdate"))->setEnabled(false);
     }
 }

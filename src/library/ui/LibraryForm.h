@@ -52,9 +52,11 @@ public:
     LibraryGridView &grid() const { return *m_grid; }
     CategoryTreeModel &categoryModel() const { return *m_catModel; }
     CategoryTreeModel &searchScopeModel() const { return *m_scopeModel; }
-    // The video info panel (video page only); the main window places it in
-    // the left display area.
+    // The video info panel's contents (video page only). The main window
+    // puts them into its info panel in the left display area; until then
+    // they form a panel of their own.
     QWidget *infoPanel() const { return m_infoPanel; }
+    void placeInfoPanel(QWidget *container);
     // Room for the buttons other parts add (import, export, send, ...).
     QHBoxLayout *toolBarLayout() const { return m_toolBar; }
 
@@ -118,6 +120,7 @@ private:
     void saveTree();
     void setRecycleBinButtons(bool recycleBinShown);
     void showCurrentDescription();
+    QWidget *shownInfoPanel() const { return m_infoHost ? m_infoHost : m_infoPanel; }
     void resetTimeRange();
     bool dragPanelHeight(QWidget *panel, QEvent *event);
 
@@ -135,6 +138,7 @@ private:
     QFrame *m_catPanel = nullptr;
     QFrame *m_searchPanel = nullptr;
     QWidget *m_infoPanel = nullptr;
+    QWidget *m_infoHost = nullptr;
     QHBoxLayout *m_toolBar = nullptr;
     QLineEdit *m_categoryEdit = nullptr;
     QLabel *m_itemCount = nullptr;
