@@ -1,0 +1,291 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class EngineDialogs;
+class PlaybackVolume;
+
+// The capture, preview, recording, playback and recompression engine.
+//
+// Every use in the program has its own independent instance (the recorder, the
+// player, the two sequential-play engines, the import wizard's). An instance is
+// a plain QObject on the Qt thread; the picture is shown by a VideoWidget
+// (capture/engine/ui) that paints CurrentPicture() whenever PictureChanged()
+// fires and forwards mouse clicks through NotifyClick()/NotifyDblClick().
+//
+// Indexes count from 0. Failures come back as the documented return values;
+// the reason is in LastError() and is also sent through OnError().
+//
+// Not built yet (they answer like a machine without the hardware):
+//   - TV tuner: SetTunerChannel returns -2 ("no tuner"), GetTunerSignal 0,
+//     the other tuner setters return false, ShowTunerDlg 0.
+//   - DV tape: VCRSetMode returns -1 ("no device"), GetTimecode 0,
+//     DeviceType is always 0.
+//   - Broadcast: StartBroadcast returns false, PlayerOpenBroadcast -1,
+//     ServerMode stays false.
+class CaptureEngine : public QObject {
+    Q_OBJECT
+
+public:
+    // Why the engine ended a capture by itself (OnCaptureEnded).
+    enum CaptureEndReason {
+        TimeLimitReached = 1,
+        DeviceLost = 2,
+        WriteFailed = 3,
+    };
+
+    // Values of OnPlayerChangeState.
+    enum PlayerState {
+        PlayerClosed = 0,
+        PlayerStopped = 1,
+        PlayerPlaying = 2,
+    };
+
+    explicit CaptureEngine(QObject *parent = nullptr);
+    ~CaptureEngine() override;
+
+    // ---- Lists --------------------------------------------------------------
+    // The device lists are re-read from the system when RefreshDevices() runs
+    // and, at most once a second, when a count is asked for.
+    int GetVideoDeviceCount();
+    QString GetVideoDeviceName(int index);
+    int GetAudioDeviceCount();
+    QString GetAudioDeviceName(int index);
+    void RefreshDevices();
+
+    // Installed encoders that the AVI container accepts, in a stable order.
+    // ("Uncompressed" is the caller's own item; the engine's index -1.)
+    int GetVideoCodecCount() const;
+    QString GetVideoCodecName(int index) const;
+    int GetAudioCodecCount() const;
+    QString GetAudioCodecName(int index) const;
+
+    // Windows Media profiles. GetProfileName(-1) is the name read from
+    // ProfileData ("" when no usable profile text was given).
+    int GetProfileCount() const;
+    QString GetProfileName(int index) const;
+
+    // Inputs of the chosen devices (readable once connected; before that the
+    // device's known inputs, if any).
+    int GetVideoInputCount();
+    QString GetVideoInputName(int index);
+    int GetAudioInputCount();
+    QString GetAudioInputName(int index);
+
+    // The colour formats ColorFormat indexes, in order (item 0 "RGB24 (default)").
+    static QStringList ColorFormatNames();
+
+    // ---- Settings -----------------------------------------------------------
+    int VideoDeviceIndex() const;
+    void SetVideoDeviceIndex(int index);
+    int AudioDeviceIndex() const;
+    void SetAudioDeviceIndex(int index);
+    int VideoInputIndex() const;
+    void SetVideoInputIndex(int index);
+    int AudioInputIndex() const;
+    void SetAudioInputIndex(int index);
+    // -1: uncompressed.
+    int VideoCodecIndex() const;
+    void SetVideoCodecIndex(int index);
+    // -1: uncompressed PCM.
+    int AudioCodecIndex() const;
+    void SetAudioCodecIndex(int index);
+    // >= 0: a built-in profile; -1: the default profile; below -1: the profile
+    // given as ProfileData (the default profile when there is none).
+    // Setting ProfileData makes it the profile in use until ProfileIndex is set
+    // to -1 or above.
+    int ProfileIndex() const;
+    void SetProfileIndex(int index);
+    QString ProfileData() const;
+    // Returns false (and keeps the previous profile) when the text is not a
+    // usable profile.
+    bool SetProfileData(const QString &text);
+    // Index into ColorFormatNames(); a format the device lacks falls back to
+    // one it has.
+    int ColorFormat() const;
+    void SetColorFormat(int index);
+    // Frames per second.
+    int CaptureRate() const;
+    void SetCaptureRate(int fps);
+    // Minutes.
+    int CapTimeLimit() const;
+    void SetCapTimeLimit(int minutes);
+    // The same limit in milliseconds (CapTimeLimit sets minutes × 60000).
+    qint64 CapTimeLimitMilliseconds() const;
+    void SetCapTimeLimitMilliseconds(qint64 milliseconds);
+    bool CapTimeLimitEnabled() const;
+    void SetCapTimeLimitEnabled(bool enabled);
+    bool CaptureAudio() const;
+    void SetCaptureAudio(bool enabled);
+    // Whether the shown picture follows the widget's size (true) or keeps the
+    // capture size (false).
+    bool PreviewScale() const;
+    void SetPreviewScale(bool enabled);
+    // 0..100.
+    int VideoCodecQuality() const;
+    void SetVideoCodecQuality(int quality);
+    // Milliseconds the sound is moved later (negative: earlier) against the
+    // picture in recordings.
+    void SetAudioDelay(int milliseconds);
+    int AudioDelay() const;
+    // The capture size. While connected the pipeline is rebuilt with the new
+    // size; false when the size is unusable or the device refuses it (the
+    // previous size stays).
+    bool SetVideoFormat(int width, int height);
+    int VideoWidth() const;
+    int VideoHeight() const;
+
+    // ---- Connection ---------------------------------------------------------
+    bool Connected() const;
+    // true opens the chosen devices and starts the preview; false closes them.
+    // Returns false when connecting failed (see LastError()).
+    bool SetConnected(bool connected);
+    bool Preview() const;
+    void SetPreview(bool enabled);
+    bool PreviewAudio() const;
+    void SetPreviewAudio(bool enabled);
+    // Kept for callers; GStreamer has no separate filter graph to switch.
+    int UseVideoFilter() const;
+    void SetUseVideoFilter(int value);
+    // Non-zero: the picture is flipped upside down (applied on connect).
+    int VideoFlip() const;
+    void SetVideoFlip(int value);
+    // 2 or more: a DV device (none yet, always 0).
+    int DeviceType() const;
+    bool EnableNewFrameEvent() const;
+    void SetEnableNewFrameEvent(bool enabled);
+
+    // ---- Capture ------------------------------------------------------------
+    QString CapFilename() const;
+    // While capturing the recording continues in the new file: the source
+    // keeps running and no frame is lost between the two files.
+    void SetCapFilename(const QString &fileName);
+    // ".wmv" (any case) records Windows Media with the chosen profile;
+    // anything else records AVI with the chosen codecs.
+    bool StartCapture();
+    void StopCapture();
+    void PauseCapture();
+    void ResumeCapture();
+    bool IsCapturing() const;
+    bool IsCapturePaused() const;
+
+    // ---- Frames, overlay, motion ---------------------------------------------
+    // Puts the current frame (live picture or player picture) on the system
+    // clipboard. False when there is no frame yet.
+    bool CopyFrame();
+    // The current frame at its own size (null when there is none).
+    QImage CurrentFrame() const;
+    // Motion amount 0..100 since the previous call (0: still picture).
+    int DetectMotion();
+    // One slot (0). An empty text removes the overlay. Returns false for an
+    // unknown slot. Set while disconnected, it shows once connected.
+    bool SetTextOverlay(int slot, const QString &text, int x, int y, const QString &fontName,
+        int fontSize, const QColor &colour, int reserved = -1);
+
+    // ---- TV tuner (not built yet) -------------------------------------------
+    int SetTunerChannel(int channel);
+    int GetTunerSignal();
+    bool SetTunerInputType(int type);
+    bool SetTunerCountryCode(int code);
+    bool SetTVFormat(int format);
+
+    // ---- DV tape (not built yet) --------------------------------------------
+    int VCRSetMode(int mode);
+    quint32 GetTimecode();
+
+    // ---- Webcast (not built yet) --------------------------------------------
+    bool StartBroadcast(int port, int maxViewers);
+    void StopBroadcast();
+    bool ServerMode() const;
+    void SetServerMode(bool enabled);
+    int PlayerOpenBroadcast(const QString &fileName, int port, int maxViewers);
+
+    // ---- Player -------------------------------------------------------------
+    // 0 on success, -1 when the file cannot be played. The file is opened
+    // paused at its first frame.
+    int PlayerOpen(const QString &fileName);
+    void PlayerStart();
+    void PlayerStop();
+    void PlayerClose();
+    int PlayerGetLenMS();
+    int PlayerGetPos();
+    void PlayerSetPos(int milliseconds);
+    int PlayerGetFrame();
+    void PlayerSetFrame(int frame);
+    void PlayerGetVideoSize(int &width, int &height);
+    void PlayerSetSize(int width, int height);
+    void PlayerSetFullScreen(bool fullScreen);
+    void PlayerSetMute(bool mute);
+    bool PlayerMuted() const;
+
+    // Re-encodes source into destination (AVI with the chosen codecs and
+    // VideoCodecQuality) on a worker thread; OnRecompressCompleted tells the
+    // outcome. False when a recompression is already running.
+    bool Recompress(const QString &source, const QString &destination);
+    bool IsRecompressing() const;
+
+    // ---- Dialogs ------------------------------------------------------------
+    // Provided by the UI layer (capture/engine/ui); without one they return 0.
+    void SetDialogs(EngineDialogs *dialogs);
+    int ShowVideoSourceDlg();
+    int ShowAudioSourceDlg();
+    int ShowVideoCodecDlg();
+    int ShowAudioCodecDlg();
+    // > 0: the capture size was changed.
+    int ShowVideoFormatDlg();
+    int ShowAudioFormatDlg();
+    int ShowTunerDlg();
+
+    // Line 4 is the program's playback volume 0..100; -1 reads it. Returns the
+    // volume after the call, or -1 for another line.
+    int SetMasterAudioVolume(int line, int value);
+    // Shares one volume between instances (the composition root hands the
+    // same object to every engine). Without one the engine keeps its own.
+    void SetPlaybackVolume(PlaybackVolume *volume);
+
+    // Audio format used for capture (ShowAudioFormatDlg edits it).
+    int AudioSampleRate() const;
+    void SetAudioSampleRate(int rate);
+    int AudioChannels() const;
+    void SetAudioChannels(int channels);
+
+    // ---- For the video widget -----------------------------------------------
+    // The latest picture to show (preview or player).
+    QImage CurrentPicture() const;
+    void NotifyClick();
+    void NotifyDblClick();
+
+    // Preview frames shown since connecting (for measurements).
+    quint64 PreviewFrameCount() const;
+    // Frames the recording dropped since StartCapture.
+    quint64 DroppedFrameCount() const;
+
+    QString LastError() const;
+
+signals:
+    void OnNewFrame();
+    void OnClick();
+    void OnDblClick();
+    void OnPlayerChangeState(int state);
+    void OnPlayerEnd();
+    void OnRecompressCompleted(bool ok);
+    // The engine stopped a capture by itself (CaptureEndReason).
+    void OnCaptureEnded(int reason);
+    // Something failed that the caller may show (already plain text).
+    void OnError(const QString &message);
+
+    // For the video widget.
+    void PictureChanged();
+    void FullScreenRequested(bool fullScreen);
+    void PictureSizeRequested(int width, int height);
+    void ConnectedChanged(bool connected);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

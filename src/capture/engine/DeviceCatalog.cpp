@@ -1,0 +1,209 @@
+#include "DeviceCatalog.h"
+
+#include "GstUtil.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <fcntl.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const kSimulatedCamera = "Framewarden Test Camera";
+const char *const kSimulatedMicrophone = "Framewarden Test Microphone";
+
+// A file descriptor closed on scope exit.
+class Fd {
+public:
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+QString stringProperty(GstDevice *device, const char *key)
+{
+    StructureRef props(gst_device_get_properties(device));
+    if (!props)
+        return {};
+    const gchar *value = gst_structure_get_string(props.get(), key);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+QStringList v4l2Inputs(const QString &path)
+{
+    QStringList names;
+    Fd fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK));
+    if (fd.get() < 0)
+        return names;
+    for (int i = 0; i < 64; ++i) {
+        v4l2_input input {};
+        input.index = static_cast<__u32>(i);
+        if (::ioctl(fd.get(), VIDIOC_ENUMINPUT, &input) != 0)
+            break;
+        names << QString::fromUtf8(reinterpret_cast<const char *>(input.name));
+    }
+    return names;
+}
+
+bool selectV4l2Input(const QString &path, int index)
+{
+    Fd fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK));
+    if (fd.get() < 0)
+        return false;
+    int value = index;
+    return ::ioctl(fd.get(), VIDIOC_S_INPUT, &value) == 0;
+}
+
+} // namespace
+
+DeviceCatalog::DeviceCatalog() = default;
+
+bool DeviceCatalog::simulatedDevicesEnabled()
+{
+    return qEnvironmentVariable("FRAMEWARDEN_SIMULATED_DEVICES") == QLatin1String("1");
+}
+
+const CaptureDevice *DeviceCatalog::video(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_video.size()))
+        return nullptr;
+    return &m_video[static_cast<size_t>(index)];
+}
+
+const CaptureDevice *DeviceCatalog::audio(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_audio.size()))
+        return nullptr;
+    return &m_audio[static_cast<size_t>(index)];
+}
+
+void DeviceCatalog::refreshIfOlder(qint64 maxAgeMs)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_readAtMs < 0 || now - m_readAtMs > maxAgeMs)
+        refresh();
+}
+
+void DeviceCatalog::refresh()
+{
+    m_video.clear();
+    m_audio.clear();
+    if (simulatedDevicesEnabled())
+        addSimulated();
+    addSystemDevices();
+    m_readAtMs = QDateTime::currentMSecsSinceEpoch();
+}
+
+void DeviceCatalog::addSimulated()
+{
+    CaptureDevice camera;
+    camera.name = QString::fromUtf8(kSimulatedCamera);
+    camera.kind = CaptureDevice::SimulatedCamera;
+    camera.inputs = { QStringLiteral("Moving picture"), QStringLiteral("Still picture") };
+    m_video.push_back(std::move(camera));
+
+    CaptureDevice microphone;
+    microphone.name = QString::fromUtf8(kSimulatedMicrophone);
+    microphone.kind = CaptureDevice::SimulatedMicrophone;
+    microphone.inputs = { QStringLiteral("Tone"), QStringLiteral("Silence") };
+    m_audio.push_back(std::move(microphone));
+}
+
+void DeviceCatalog::addSystemDevices()
+{
+    GstRef<GstDeviceMonitor> monitor(gst_device_monitor_new());
+    gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
+    gst_device_monitor_add_filter(monitor.get(), "Audio/Source", nullptr);
+    GList *list = gst_device_monitor_get_devices(monitor.get());
+    // The monitor lists newest first; keep the system's order stable by name.
+    std::vector<CaptureDevice> video;
+    std::vector<CaptureDevice> audio;
+    for (GList *l = list; l; l = l->next) {
+        auto *device = GST_DEVICE(l->data);
+        CaptureDevice entry;
+        entry.device = GstRef<GstDevice>(device); // takes the list's reference
+        GStringRef name(gst_device_get_display_name(device));
+        entry.name = QString::fromUtf8(name.get());
+        if (gst_device_has_classes(device, "Video/Source")) {
+            entry.v4l2Path = stringProperty(device, "api.v4l2.path");
+            if (entry.v4l2Path.isEmpty())
+                entry.v4l2Path = stringProperty(device, "device.path");
+            entry.inputs = v4l2Inputs(entry.v4l2Path);
+            if (entry.inputs.isEmpty())
+                entry.inputs << QStringLiteral("Camera");
+            video.push_back(std::move(entry));
+        } else {
+            entry.inputs << QStringLiteral("Default");
+            audio.push_back(std::move(entry));
+        }
+    }
+    g_list_free(list);
+    auto byName = [](const CaptureDevice &a, const CaptureDevice &b) { return a.name < b.name; };
+    std::stable_sort(video.begin(), video.end(), byName);
+    std::stable_sort(audio.begin(), audio.end(), byName);
+    for (auto &d : video)
+        m_video.push_back(std::move(d));
+    for (auto &d : audio)
+        m_audio.push_back(std::move(d));
+}
+
+GstElement *DeviceCatalog::createVideoSource(const CaptureDevice &device, int input, QString *error)
+{
+    if (device.kind == CaptureDevice::SimulatedCamera) {
+        GstElement *src = gstutil::make("videotestsrc", error);
+        if (!src)
+            return nullptr;
+        // Input 1 is a still picture; input 0 a moving ball.
+        g_object_set(src, "is-live", TRUE, nullptr);
+        gst_util_set_object_arg(G_OBJECT(src), "pattern", input == 1 ? "smpte100" : "ball");
+        return src;
+    }
+    if (!device.device) {
+        if (error)
+            *error = QStringLiteral("The video device is no longer available.");
+        return nullptr;
+    }
+    if (!device.v4l2Path.isEmpty() && input >= 0 && input < device.inputs.size())
+        selectV4l2Input(device.v4l2Path, input);
+    GstElement *src = gst_device_create_element(device.device.get(), nullptr);
+    if (!src && error)
+        *error = QStringLiteral("The video device \"%1\" cannot be opened.").arg(device.name);
+    return src;
+}
+
+GstElement *DeviceCatalog::createAudioSource(const CaptureDevice &device, int input, QString *error)
+{
+    if (device.kind == CaptureDevice::SimulatedMicrophone) {
+        GstElement *src = gstutil::make("audiotestsrc", error);
+        if (!src)
+            return nullptr;
+        g_object_set(src, "is-live", TRUE, "freq", 440.0, "volume", 0.5, nullptr);
+        if (input == 1)
+            gst_util_set_object_arg(G_OBJECT(src), "wave", "silence");
+        return src;
+    }
+    if (!device.device) {
+        if (error)
+            *error = QStringLiteral("The audio device is no longer available.");
+        return nullptr;
+    }
+    GstElement *src = gst_device_create_element(device.device.get(), nullptr);
+    if (!src && error)
+        *error = QStringLiteral("The audio device \"%1\" cannot be opened.").arg(device.name);
+    return src;
+}

@@ -1,0 +1,399 @@
+#include "LiveSession.h"
+
+#include "ColorFormats.h"
+#include "GstUtil.h"
+#include "RecordPort.h"
+
+#include <QPointer>
+#include <QTimer>
+
+using gstutil::make;
+
+namespace {
+
+constexpr int kStartTimeoutMs = 8000;
+constexpr int kSwitchTimeoutMs = 1500;
+constexpr int kFinishTimeoutMs = 6000;
+
+GstElement *capsFilter(const QString &caps, QString *error)
+{
+    GstElement *f = make("capsfilter", error);
+    if (f) {
+        CapsRef c(gst_caps_from_string(caps.toUtf8().constData()));
+        g_object_set(f, "caps", c.get(), nullptr);
+    }
+    return f;
+}
+
+// Whether the source can deliver the caps (asked in READY, where devices
+// report what they really offer).
+bool sourceOffers(GstElement *source, const QString &capsText)
+{
+    CapsRef wanted(gst_caps_from_string(capsText.toUtf8().constData()));
+    if (!wanted)
+        return false;
+    if (gst_element_set_state(source, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE)
+        return false;
+    GstRef<GstPad> pad(gst_element_get_static_pad(source, "src"));
+    CapsRef offered(pad ? gst_pad_query_caps(pad.get(), nullptr) : nullptr);
+    gst_element_set_state(source, GST_STATE_NULL);
+    return offered && gst_caps_can_intersect(offered.get(), wanted.get());
+}
+
+} // namespace
+
+LiveSession::LiveSession(QObject *parent)
+    : QObject(parent)
+{
+}
+
+LiveSession::~LiveSession()
+{
+    shutdown();
+}
+
+void LiveSession::shutdown()
+{
+    if (!m_pipeline)
+        return;
+    if (m_current)
+        stopRecording();
+    m_frames->disconnect();
+    gstutil::detachBus(m_pipeline.get());
+    gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    m_videoPort.reset();
+    m_audioPort.reset();
+    m_finishing.clear();
+    m_current.reset();
+    m_pipeline.reset();
+    m_videoTee = m_audioTee = m_overlay = m_rate = nullptr;
+}
+
+GstElement *LiveSession::videoSource(const LiveConfig &config, QString *error)
+{
+    return DeviceCatalog::createVideoSource(*config.videoDevice, config.videoInput, error);
+}
+
+bool LiveSession::buildVideo(const LiveConfig &config, QString *error)
+{
+    GstElement *source = videoSource(config, error);
+    if (!source)
+        return false;
+    gst_bin_add(GST_BIN(m_pipeline.get()), source);
+
+    // The chosen colour format when the device has it; otherwise the device's own.
+    const QString formatCaps = colorformats::deviceCaps(config.colorFormat);
+    QString deviceCaps = formatCaps;
+    if (!deviceCaps.isEmpty()) {
+        deviceCaps += QStringLiteral(",width=%1,height=%2").arg(config.width).arg(config.height);
+        if (!sourceOffers(source, deviceCaps))
+            deviceCaps = sourceOffers(source, formatCaps) ? formatCaps : QString();
+    }
+    GstElement *last = source;
+    if (!deviceCaps.isEmpty()) {
+        GstElement *filter = capsFilter(deviceCaps, error);
+        if (!filter || !gstutil::addAndLink(GST_BIN(m_pipeline.get()), { filter }, error)
+            || !gst_element_link(last, filter))
+            return false;
+        last = filter;
+    }
+    GstElement *decode = make("decodebin", error);
+    GstElement *convert = make("videoconvert", error);
+    GstElement *scale = make("videoscale", error);
+    m_rate = make("videorate", error);
+    GstElement *format = capsFilter(QStringLiteral("video/x-raw,format=I420,width=%1,height=%2,"
+                                                   "framerate=%3/1,pixel-aspect-ratio=1/1")
+                                        .arg(config.width)
+                                        .arg(config.height)
+                                        .arg(config.fps),
+        error);
+    m_overlay = make("textoverlay", error);
+    m_videoTee = make("tee", error);
+    if (!decode || !convert || !scale || !m_rate || !format || !m_overlay || !m_videoTee)
+        return false;
+    g_object_set(m_overlay, "silent", TRUE, "text", "", "wait-text", FALSE, "draw-shadow", FALSE,
+        "draw-outline", FALSE, "halignment", 0 /*left*/, "valignment", 2 /*top*/, nullptr);
+    g_object_set(m_videoTee, "allow-not-linked", TRUE, nullptr);
+    // Compressed device output (MJPEG, DV) needs decoding first; raw passes through.
+    const bool compressed = deviceCaps.startsWith(QLatin1String("image/"))
+        || deviceCaps.startsWith(QLatin1String("video/x-dv"));
+    GstBin *bin = GST_BIN(m_pipeline.get());
+    if (compressed) {
+        gst_bin_add(bin, decode);
+        if (!gst_element_link(last, decode))
+            return false;
+        g_signal_connect(decode, "pad-added",
+            G_CALLBACK(+[](GstElement *, GstPad *pad, gpointer conv) {
+                GstRef<GstPad> sink(gst_element_get_static_pad(GST_ELEMENT(conv), "sink"));
+                if (!gst_pad_is_linked(sink.get()))
+                    gst_pad_link(pad, sink.get());
+            }),
+            convert);
+    } else {
+        gst_object_unref(gst_object_ref_sink(decode));
+    }
+    std::vector<GstElement *> chain = { convert, scale, m_rate, format };
+    if (config.flip) {
+        GstElement *flip = make("videoflip", error);
+        if (!flip)
+            return false;
+        gst_util_set_object_arg(G_OBJECT(flip), "method", "vertical-flip");
+        chain.push_back(flip);
+    }
+    chain.push_back(m_overlay);
+    chain.push_back(m_videoTee);
+    GstElement *previous = compressed ? nullptr : last;
+    for (GstElement *e : chain) {
+        gst_bin_add(bin, e);
+        if (previous && !gst_element_link(previous, e)) {
+            if (error)
+                *error = QStringLiteral("The video device cannot deliver %1 × %2 pictures.")
+                             .arg(config.width)
+                             .arg(config.height);
+            return false;
+        }
+        previous = e;
+    }
+
+    // Preview and frame tap: never holds the source up.
+    GstElement *queue = make("queue", error);
+    GstElement *toRgb = make("videoconvert", error);
+    GstElement *sink = m_frames->createSink(false, error);
+    if (!queue || !toRgb || !sink)
+        return false;
+    g_object_set(queue, "leaky", 2 /*downstream*/, "max-size-buffers", 2u, "max-size-bytes", 0u,
+        "max-size-time", static_cast<guint64>(0), nullptr);
+    if (!gstutil::addAndLink(bin, { queue, toRgb, sink }, error))
+        return false;
+    if (!gst_element_link(m_videoTee, queue))
+        return false;
+    m_videoPort = std::make_unique<RecordPort>(m_videoTee, 0);
+    return true;
+}
+
+bool LiveSession::buildAudio(const LiveConfig &config, QString *error)
+{
+    GstElement *source
+        = DeviceCatalog::createAudioSource(*config.audioDevice, config.audioInput, error);
+    GstElement *convert = make("audioconvert", error);
+    GstElement *resample = make("audioresample", error);
+    GstElement *format = capsFilter(QStringLiteral("audio/x-raw,format=S16LE,rate=%1,channels=%2")
+                                        .arg(config.sampleRate)
+                                        .arg(config.channels),
+        error);
+    m_audioTee = make("tee", error);
+    if (!source || !convert || !resample || !format || !m_audioTee)
+        return false;
+    g_object_set(m_audioTee, "allow-not-linked", TRUE, nullptr);
+    if (!gstutil::addAndLink(
+            GST_BIN(m_pipeline.get()), { source, convert, resample, format, m_audioTee }, error))
+        return false;
+    m_audioPort = std::make_unique<RecordPort>(m_audioTee, 0);
+    return true;
+}
+
+bool LiveSession::open(const LiveConfig &config, QString *error)
+{
+    shutdown();
+    if (!config.videoDevice) {
+        if (error)
+            *error = QStringLiteral("No video device is chosen.");
+        return false;
+    }
+    m_frames = std::make_unique<FrameSink>(this, [this] { emit frameArrived(); });
+    m_pipeline = gstAdopt(gst_pipeline_new("live"));
+    const bool built
+        = buildVideo(config, error) && (!config.audioDevice || buildAudio(config, error));
+    if (!built
+        || !gstutil::setStateAndWait(m_pipeline.get(), GST_STATE_PLAYING, kStartTimeoutMs, error)) {
+        m_frames->disconnect();
+        gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+        m_videoPort.reset();
+        m_audioPort.reset();
+        m_pipeline.reset();
+        m_videoTee = m_audioTee = m_overlay = m_rate = nullptr;
+        return false;
+    }
+    gstutil::attachBus(
+        m_pipeline.get(), this, [this](GstMessage *m) { onBusMessage(m); },
+        [this](GstMessage *m) { onSyncMessage(m); });
+    return true;
+}
+
+bool LiveSession::addRecordBin(
+    const RecordSpec &spec, std::unique_ptr<RecordBin> *out, QString *error)
+{
+    RecordSpec effective = spec;
+    effective.withAudio = spec.withAudio && hasAudio();
+    std::unique_ptr<RecordBin> bin = RecordBin::create(effective, error);
+    if (!bin)
+        return false;
+    gst_bin_add(GST_BIN(m_pipeline.get()), bin->bin());
+    if (!gst_element_sync_state_with_parent(bin->bin())) {
+        gst_element_set_state(bin->bin(), GST_STATE_NULL);
+        gst_bin_remove(GST_BIN(m_pipeline.get()), bin->bin());
+        if (error)
+            *error = QStringLiteral("The file \"%1\" cannot be written.").arg(spec.fileName);
+        return false;
+    }
+    QPointer<LiveSession> self(this);
+    bin->setFinishedCallback([self] {
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(), [self] { self->reapFinished(false); }, Qt::QueuedConnection);
+    });
+    *out = std::move(bin);
+    return true;
+}
+
+void LiveSession::schedulePorts(GstClockTime at, RecordBin *bin)
+{
+    m_videoPort->schedule(at, bin ? bin->videoPad() : nullptr);
+    if (m_audioPort)
+        m_audioPort->schedule(at, bin ? bin->audioPad() : nullptr);
+}
+
+bool LiveSession::startRecording(const RecordSpec &spec, int audioDelayMs, QString *error)
+{
+    if (!m_pipeline || m_current)
+        return false;
+    m_recordBroken = false;
+    m_videoPort->setBroken(false);
+    if (m_audioPort)
+        m_audioPort->setBroken(false);
+    m_audioDelayMs = audioDelayMs;
+    if (m_audioPort)
+        m_audioPort->setExtraOffset(static_cast<gint64>(audioDelayMs) * GST_MSECOND);
+    m_videoPort->setPaused(false);
+    if (m_audioPort)
+        m_audioPort->setPaused(false);
+    std::unique_ptr<RecordBin> bin;
+    if (!addRecordBin(spec, &bin, error))
+        return false;
+    schedulePorts(gstutil::runningTime(m_pipeline.get()), bin.get());
+    m_current = std::move(bin);
+    return true;
+}
+
+bool LiveSession::switchRecording(const RecordSpec &spec, QString *error)
+{
+    if (!m_current)
+        return false;
+    std::unique_ptr<RecordBin> bin;
+    if (!addRecordBin(spec, &bin, error))
+        return false;
+    schedulePorts(gstutil::runningTime(m_pipeline.get()), bin.get());
+    retire(std::move(m_current));
+    m_current = std::move(bin);
+    return true;
+}
+
+bool LiveSession::stopRecording()
+{
+    if (!m_current)
+        return false;
+    schedulePorts(gstutil::runningTime(m_pipeline.get()), nullptr);
+    for (RecordPort *port : { m_videoPort.get(), m_audioPort.get() }) {
+        if (port && !port->waitSwitched(kSwitchTimeoutMs))
+            port->switchNow(); // the stream has stalled: end the file from here
+    }
+    const bool complete = m_current->waitFinished(kFinishTimeoutMs);
+    retire(std::move(m_current));
+    reapFinished(true);
+    return complete;
+}
+
+void LiveSession::setPaused(bool paused)
+{
+    m_videoPort->setPaused(paused);
+    if (m_audioPort)
+        m_audioPort->setPaused(paused);
+}
+
+void LiveSession::retire(std::unique_ptr<RecordBin> bin)
+{
+    if (!bin)
+        return;
+    m_finishing.push_back(std::move(bin));
+    // A file whose end never arrives is closed anyway after a while.
+    QTimer::singleShot(kFinishTimeoutMs, this, [this] { reapFinished(true); });
+}
+
+void LiveSession::reapFinished(bool all)
+{
+    for (auto it = m_finishing.begin(); it != m_finishing.end();) {
+        RecordBin *bin = it->get();
+        if (!all && !bin->isFinished()) {
+            ++it;
+            continue;
+        }
+        gst_element_set_state(bin->bin(), GST_STATE_NULL);
+        if (m_pipeline)
+            gst_bin_remove(GST_BIN(m_pipeline.get()), bin->bin());
+        it = m_finishing.erase(it);
+    }
+}
+
+void LiveSession::setOverlay(const OverlaySpec &overlay)
+{
+    if (!m_overlay)
+        return;
+    const QColor c = overlay.colour;
+    const guint argb
+        = (255u << 24) | (guint(c.red()) << 16) | (guint(c.green()) << 8) | guint(c.blue());
+    const QString font = QStringLiteral("%1 %2").arg(overlay.font).arg(std::max(overlay.size, 1));
+    g_object_set(m_overlay, "text", overlay.text.toUtf8().constData(), "font-desc",
+        font.toUtf8().constData(), "xpad", std::max(overlay.x, 0), "ypad", std::max(overlay.y, 0),
+        "color", argb, "silent", overlay.text.isEmpty(), nullptr);
+}
+
+quint64 LiveSession::droppedFrames() const
+{
+    if (!m_rate)
+        return 0;
+    guint64 dropped = 0;
+    g_object_get(m_rate, "drop", &dropped, nullptr);
+    return dropped;
+}
+
+void LiveSession::onSyncMessage(GstMessage *message)
+{
+    // A write failure must stop feeding the file before the error reaches the
+    // source through the tee, or the preview would stop too.
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
+        return;
+    for (GstObject *o = GST_MESSAGE_SRC(message); o; o = GST_OBJECT_PARENT(o)) {
+        if (RecordBin::isRecordBin(o)) {
+            m_recordBroken = true;
+            m_videoPort->setBroken(true);
+            if (m_audioPort)
+                m_audioPort->setBroken(true);
+            return;
+        }
+    }
+}
+
+void LiveSession::onBusMessage(GstMessage *message)
+{
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
+        return;
+    const QString text = gstutil::errorText(message);
+    GstObject *src = GST_MESSAGE_SRC(message);
+    bool fromRecording = m_current && m_current->contains(src);
+    for (const auto &bin : m_finishing)
+        fromRecording = fromRecording || bin->contains(src);
+    if (fromRecording) {
+        if (m_current) {
+            schedulePorts(0, nullptr);
+            // The file cannot be finished properly; close it as it is.
+            for (RecordPort *port : { m_videoPort.get(), m_audioPort.get() })
+                if (port)
+                    port->switchNow(false);
+            retire(std::move(m_current));
+            reapFinished(true);
+        }
+        emit recordingFailed(text);
+        return;
+    }
+    emit sourceFailed(text);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "DeviceCatalog.h"
+#include "FrameSink.h"
+#include "GstRef.h"
+#include "RecordBin.h"
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class RecordPort;
+
+struct LiveConfig {
+    const CaptureDevice *videoDevice = nullptr;
+    int videoInput = 0;
+    const CaptureDevice *audioDevice = nullptr; // nullptr: no sound
+    int audioInput = 0;
+    int width = 320;
+    int height = 240;
+    int fps = 30;
+    int colorFormat = 0;
+    bool flip = false;
+    int sampleRate = 44100;
+    int channels = 2;
+};
+
+struct OverlaySpec {
+    QString text;
+    int x = 0;
+    int y = 0;
+    QString font = QStringLiteral("Sans");
+    int size = 14;
+    QColor colour = Qt::white;
+};
+
+// One connected device: source → tee, with a preview/frame branch always
+// attached and the recording branch attached per file. Lives on the Qt thread.
+class LiveSession : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LiveSession(QObject *parent = nullptr);
+    ~LiveSession() override;
+
+    bool open(const LiveConfig &config, QString *error);
+    bool hasAudio() const { return m_audioTee != nullptr; }
+
+    // Recording. The file switch keeps the source running.
+    bool startRecording(const RecordSpec &spec, int audioDelayMs, QString *error);
+    bool switchRecording(const RecordSpec &spec, QString *error);
+    // Finishes the file; returns when it is complete (bounded wait).
+    bool stopRecording();
+    bool isRecording() const { return m_current != nullptr; }
+    void setPaused(bool paused);
+
+    void setOverlay(const OverlaySpec &overlay);
+    QImage latestFrame() const { return m_frames ? m_frames->latest() : QImage(); }
+    quint64 droppedFrames() const;
+
+signals:
+    // A new frame is available (Qt thread; frames are skipped when late).
+    void frameArrived();
+    // The source failed or vanished; the session is unusable.
+    void sourceFailed(const QString &message);
+    // Writing the recording failed; the recording has been stopped.
+    void recordingFailed(const QString &message);
+
+private:
+    bool buildVideo(const LiveConfig &config, QString *error);
+    bool buildAudio(const LiveConfig &config, QString *error);
+    GstElement *videoSource(const LiveConfig &config, QString *error);
+    bool addRecordBin(const RecordSpec &spec, std::unique_ptr<RecordBin> *out, QString *error);
+    void schedulePorts(GstClockTime at, RecordBin *bin);
+    void retire(std::unique_ptr<RecordBin> bin);
+    void reapFinished(bool all);
+    void onBusMessage(GstMessage *message);
+    void onSyncMessage(GstMessage *message);
+    void shutdown();
+
+    GstRef<GstElement> m_pipeline;
+    GstElement *m_videoTee = nullptr;
+    GstElement *m_audioTee = nullptr;
+    GstElement *m_overlay = nullptr;
+    GstElement *m_rate = nullptr;
+    std::unique_ptr<FrameSink> m_frames;
+    std::unique_ptr<RecordPort> m_videoPort;
+    std::unique_ptr<RecordPort> m_audioPort;
+    std::unique_ptr<RecordBin> m_current;
+    std::vector<std::unique_ptr<RecordBin>> m_finishing;
+    std::atomic<bool> m_recordBroken { false };
+    int m_audioDelayMs = 0;
+};
