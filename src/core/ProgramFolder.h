@@ -6,8 +6,7 @@
 // Where the program's own files live: config.ini, System.dat, the shipped
 // category trees, Help/ and Data/. Normally the executable's folder;
 // "--program-folder DIR" or FRAMEWARDEN_HOME point elsewhere (tests, demos).
-class ProgramFolder
-{
+class ProgramFolder {
 public:
     // Resolves the folder from the arguments (argv[0] first) and the
     // environment. The returned path always ends in '/'.

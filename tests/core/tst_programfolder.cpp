@@ -2,8 +2,7 @@
 
 #include <QtTest>
 
-class TestProgramFolderResolution : public QObject
-{
+class TestProgramFolderResolution : public QObject {
     Q_OBJECT
 
 private slots:
@@ -12,13 +11,16 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("env");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("exe dir") << QStringList{"fw"} << QString() << "/opt/fw/";
-        QTest::newRow("env") << QStringList{"fw"} << "/tmp/home" << "/tmp/home/";
-        QTest::newRow("option wins") << QStringList{"fw", "--program-folder", "/a/b/"} << "/tmp/home"
-                                     << "/a/b/";
-        QTest::newRow("option with =") << QStringList{"fw", "--program-folder=/c"} << QString() << "/c/";
-        QTest::newRow("dangling option") << QStringList{"fw", "--program-folder"} << QString()
-                                         << "/opt/fw/";
+        QTest::newRow("exe dir") << QStringList { "fw" } << QString() << "/opt/fw/";
+        QTest::newRow("env") << QStringList { "fw" } << "/tmp/home"
+                             << "/tmp/home/";
+        QTest::newRow("option wins")
+            << QStringList { "fw", "--program-folder", "/a/b/" } << "/tmp/home"
+            << "/a/b/";
+        QTest::newRow("option with =")
+            << QStringList { "fw", "--program-folder=/c" } << QString() << "/c/";
+        QTest::newRow("dangling option")
+            << QStringList { "fw", "--program-folder" } << QString() << "/opt/fw/";
     }
     void resolve()
     {
@@ -34,11 +36,11 @@ private slots:
 
     void userArgumentsDropOurOptions()
     {
-        QCOMPARE(ProgramFolder::userArguments({"fw", "--program-folder", "/x", "-StartRec"}),
-                 QStringList{"-StartRec"});
-        QCOMPARE(ProgramFolder::userArguments({"fw", "-StartRec", "--program-folder=/x"}),
-                 QStringList{"-StartRec"});
-        QCOMPARE(ProgramFolder::userArguments({"fw"}), QStringList{});
+        QCOMPARE(ProgramFolder::userArguments({ "fw", "--program-folder", "/x", "-StartRec" }),
+            QStringList { "-StartRec" });
+        QCOMPARE(ProgramFolder::userArguments({ "fw", "-StartRec", "--program-folder=/x" }),
+            QStringList { "-StartRec" });
+        QCOMPARE(ProgramFolder::userArguments({ "fw" }), QStringList {});
     }
 };
 

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/Messenger.h"
+#include "core/IniFile.h"
+#include "core/MessageTable.h"
+
+#include <QMainWindow>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class DetachedWindow;
+class EngineAccess;
+class LayoutForm;
+class PreferencesForm;
+class SecretStore;
+class ShellForm;
+class StatusLine;
+class TForm_Splash;
+class QAbstractButton;
+
+// What the composition root hands to the main window.
+struct MainWindowSetup {
+    QString programFolder; // ends in '/'
+    QStringList userArguments;
+    DialogPresenter *presenter = nullptr;
+    SecretStore *secrets = nullptr;
+    EngineAccess *engines = nullptr;
+    TForm_Splash *splash = nullptr; // may be null
+    // Null members get the program's own: Qt dialogs, a session-only secret
+    // store, no engines.
+    // Opens a document or web page; defaults to the desktop's handler.
+    std::function<bool(const QUrl &)> openUrl;
+};
+
+// The main window. It owns the shared objects (message table, settings file,
+// engines access, secondary windows) and composes the forms that carry the
+// handlers: ShellForm (start-up, menus, help, close), LayoutForm (pages and
+// display layouts) and PreferencesForm (settings).
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormMain(const MainWindowSetup &setup);
+    ~TFormMain() override;
+
+    // Shared objects
+    const QString &programFolder() const { return m_programFolder; }
+    const QString &version() const { return m_version; }
+    const QString &release() const { return m_release; }
+    const QStringList &userArguments() const { return m_userArguments; }
+    const MessageTable &messages() const { return m_messages; }
+    Messenger &messenger() { return m_messenger; }
+    StatusLine &status() { return *m_status; }
+    IniFile &config() { return m_config; }
+    SecretStore &secrets() { return *m_secrets; }
+    EngineAccess &engines() { return *m_engines; }
+    TForm_Splash *splash() const { return m_splash; }
+    void destroySplash();
+    bool openUrl(const QUrl &url) const;
+    QString configPath() const;
+    QString databasePassword() const { return m_databasePassword; }
+
+    DetachedWindow &formP() const { return *m_formP; }
+    DetachedWindow &formR() const { return *m_formR; }
+    DetachedWindow &formI() const { return *m_formI; }
+    QWidget *secondaryWindow(const QString &name) const;
+
+    ShellForm &shellForm() const { return *m_shell; }
+    LayoutForm &layoutForm() const { return *m_layout; }
+    PreferencesForm &preferencesForm() const { return *m_preferences; }
+
+    // Filter texts of the video and picture library pages.
+    QString videoFilter;
+    QString imageFilter;
+
+    // Set by the database layer: opens the catalogue, true when open.
+    std::function<bool()> openDatabases;
+    bool databaseOpen = false;
+
+    // A named control of the main window (or its detached windows), or null.
+    template<class T = QWidget> T *control(const QString &name) const
+    {
+        return findChild<T *>(name);
+    }
+
+    bool isLoaded() const { return m_loaded; }
+    void setLoaded();
+    // Presses a latching button (or clicks a plain one) and runs its handler.
+    static void pressAndRun(QAbstractButton *button);
+
+signals:
+    void loaded();
+    void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createSecondaryWindows();
+
+    std::unique_ptr<DialogPresenter> m_ownPresenter;
+    std::unique_ptr<SecretStore> m_ownSecrets;
+    QString m_programFolder;
+    QString m_version;
+    QString m_release;
+    QStringList m_userArguments;
+    MessageTable m_messages;
+    Messenger m_messenger;
+    IniFile m_config;
+    QString m_databasePassword;
+    SecretStore *m_secrets;
+    EngineAccess *m_engines;
+    std::unique_ptr<EngineAccess> m_ownEngines;
+    TForm_Splash *m_splash;
+    std::function<bool(const QUrl &)> m_openUrl;
+    std::unique_ptr<StatusLine> m_status;
+    DetachedWindow *m_formP = nullptr;
+    DetachedWindow *m_formR = nullptr;
+    DetachedWindow *m_formI = nullptr;
+    ShellForm *m_shell = nullptr;
+    LayoutForm *m_layout = nullptr;
+    PreferencesForm *m_preferences = nullptr;
+    bool m_shown = false;
+    bool m_loaded = false;
+};

@@ -1,0 +1,30 @@
+#include "core/LayoutMath.h"
+
+int LayoutMath::gridRows(int height, int rowHeight)
+{
+    if (rowHeight <= 0 || height <= 0)
+        return 0;
+    return static_cast<int>(static_cast<double>(height) / rowHeight + 0.5);
+}
+
+LayoutMath::ColumnButton LayoutMath::columnButton(int columnWidth)
+{
+    const int width = columnWidth - 11;
+    return { (columnWidth - width) / 2, width };
+}
+
+QPoint LayoutMath::centred(const QRect &panel, const QSize &inner)
+{
+    return { panel.left() + (panel.width() - inner.width()) / 2,
+        panel.top() + (panel.height() - inner.height()) / 2 };
+}
+
+QSize LayoutMath::previewSize(
+    bool scale, int sliderPosition, const QSize &video, const QSize &capture)
+{
+    if (!scale)
+        return capture;
+    const float ratio
+        = video.width() > 0 ? static_cast<float>(video.height()) / video.width() : 0.0f;
+    return { sliderPosition, static_cast<int>(sliderPosition * ratio) };
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Small geometry rules of the main window, kept apart from the widgets.
+class LayoutMath {
+public:
+    static constexpr int kFavoritesRowHeight = 43;
+    static constexpr int kLibraryRowHeight = 67;
+
+    // Rows a record grid shows: height / rowHeight rounded to nearest
+    // (add 0.5, then truncate). Never less than 0.
+    static int gridRows(int height, int rowHeight);
+
+    // Width and left edge of the buttons of the left column: the column
+    // width minus 11, centred (halves truncated toward zero).
+    struct ColumnButton {
+        int left;
+        int width;
+    };
+    static ColumnButton columnButton(int columnWidth);
+
+    // Top-left that centres an item of size inner in a panel at panel.
+    static QPoint centred(const QRect &panel, const QSize &inner);
+
+    // The preview size of the capture video: with scaling, the slider
+    // position wide and as high as the video's aspect ratio gives; otherwise
+    // the capture size.
+    static QSize previewSize(
+        bool scale, int sliderPosition, const QSize &video, const QSize &capture);
+};

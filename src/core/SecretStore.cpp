@@ -1,0 +1,7 @@
+#include "core/SecretStore.h"
+
+bool SessionSecretStore::write(const QString &key, const QString &value)
+{
+    m_values.insert(key, value);
+    return true;
+}

@@ -1,0 +1,172 @@
+#include "database/Catalogue.h"
+
+#include "core/ProgramFolder.h"
+#include "database/CatalogueSchema.h"
+#include "database/OpenResult.h"
+#include "database/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+Catalogue::Catalogue(QObject *parent)
+    : QObject(parent)
+    , m_vlib(new Cursor(m_data, QStringLiteral("KT_VLIB"), this))
+    , m_ilib(new Cursor(m_data, QStringLiteral("KT_ILIB"), this))
+    , m_fav(new Cursor(m_data, QStringLiteral("KT_FAV"), this))
+    , m_sch(new Cursor(m_data, QStringLiteral("KT_SCH"), this))
+    , m_sch1(new Cursor(m_data, QStringLiteral("KT_SCH1"), this))
+    , m_kt(new Cursor(m_data, QStringLiteral("KT"), this))
+    , m_kti(new Cursor(m_data, QStringLiteral("KTi"), this))
+    , m_ktv(new Cursor(m_data, QStringLiteral("KTv"), this))
+{
+    m_vlib->setTableName(QStringLiteral("V_Lib"));
+    m_ilib->setTableName(QStringLiteral("I_Lib"));
+    m_fav->setTableName(QStringLiteral("V_Favorites"));
+    m_sch->setTableName(QStringLiteral("Schedule"));
+    m_sch1->setTableName(QStringLiteral("Schedule"));
+}
+
+Catalogue::~Catalogue()
+{
+    close();
+}
+
+QStringList Catalogue::databaseFileNames()
+{
+    return { CatalogueSchema::dataFileName(), CatalogueSchema::ioFileName(),
+        CatalogueSchema::sendListFileName() };
+}
+
+QStringList Catalogue::folderFileNames()
+{
+    return databaseFileNames() << QStringLiteral("vCategories.cat")
+                               << QStringLiteral("iCategories.cat");
+}
+
+QString Catalogue::failed(const QString &detail)
+{
+    m_error = detail;
+    close();
+    return OpenResult::failedToOpen();
+}
+
+QString Catalogue::open(const QString &databaseFolder, const QString &password)
+{
+    m_error.clear();
+    const QString folder = ProgramFolder::withSeparator(databaseFolder);
+    for (const QString &name : databaseFileNames()) {
+        if (!QFileInfo(folder + name).isFile()) {
+            m_error = QStringLiteral("%1%2 is missing").arg(folder, name);
+            return OpenResult::filesMissing();
+        }
+    }
+    if (isOpen() && folder != m_folder)
+        close();
+    m_folder = folder;
+    m_password = password;
+    if (!isOpen() && !openFiles())
+        return failed(m_error);
+    if (!checkAndUpgrade())
+        return failed(m_error);
+    QFile::remove(folder + QStringLiteral("Password.txt"));
+    if (!reopenPageCursors())
+        return failed(m_error);
+    emit opened();
+    return QString();
+}
+
+bool Catalogue::openFiles()
+{
+    if (!m_data.open(m_folder + CatalogueSchema::dataFileName(), m_password)) {
+        m_error = m_data.errorText();
+        return false;
+    }
+    if (!m_io.open(m_folder + CatalogueSchema::ioFileName(), m_password)) {
+        m_error = m_io.errorText();
+        return false;
+    }
+    for (const TableDef &table : CatalogueSchema::ioTables()) {
+        if (!m_io.hasTable(table.name)) {
+            m_error
+                = QStringLiteral("IO.DAT has no table %1 (%2)").arg(table.name, m_io.errorText());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Catalogue::checkAndUpgrade()
+{
+    for (const TableDef &table : CatalogueSchema::shippedDataTables())
+        if (!upgradeTable(table.name))
+            return false;
+    return true;
+}
+
+// Adds the fields a table lacks, each on its own, in one transaction; then
+// checks that every field the program uses is there.
+bool Catalogue::upgradeTable(const QString &table)
+{
+    QStringList present = m_data.fieldNames(table);
+    if (present.isEmpty()) {
+        m_error = QStringLiteral("DATA.DAT has no table %1 (%2)").arg(table, m_data.errorText());
+        return false;
+    }
+    QList<FieldDef> missing;
+    for (const FieldDef &field : CatalogueSchema::upgradeFields(table))
+        if (!present.contains(field.name))
+            missing << field;
+    if (!missing.isEmpty()) {
+        Transaction tx(m_data);
+        for (const FieldDef &field : missing)
+            m_data.exec(CatalogueSchema::addFieldSql(table, field));
+        if (!tx.commit()) {
+            m_error = QStringLiteral("upgrading %1: %2").arg(table, m_data.errorText());
+            return false;
+        }
+        present = m_data.fieldNames(table);
+    }
+    for (const QString &field : CatalogueSchema::upgradedFieldNames(table)) {
+        if (!present.contains(field)) {
+            m_error = QStringLiteral("table %1 has no field %2").arg(table, field);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Catalogue::reopenPageCursors()
+{
+    m_sch->setIndexName(CatalogueSchema::scheduleIndexName());
+    for (Cursor *c : { m_vlib, m_fav, m_ilib, m_sch, m_sch1 }) {
+        if (!c->open()) {
+            m_error = c->errorText();
+            return false;
+        }
+    }
+    return true;
+}
+
+void Catalogue::close()
+{
+    const bool wasOpen = isOpen();
+    for (Cursor *c : { m_vlib, m_ilib, m_fav, m_sch, m_sch1, m_kt, m_kti, m_ktv })
+        c->close();
+    m_data.close();
+    m_io.close();
+    m_sendList.close();
+    if (wasOpen)
+        emit closed();
+}
+
+bool Catalogue::openSendList()
+{
+    if (m_sendList.isOpen())
+        return true;
+    if (!m_sendList.open(m_folder + CatalogueSchema::sendListFileName(), m_password)) {
+        m_error = m_sendList.errorText();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Database;
+
+// Table and field definitions of the catalogue files: the field sets the
+// files are shipped with and the fields later versions add on opening.
+struct FieldDef {
+    QString name;
+    QString type; // declared type: TEXT, VARCHAR(n), BOOLEAN, INTEGER, DATE, TIME, BLOB
+};
+
+struct TableDef {
+    QString name;
+    QList<FieldDef> fields;
+};
+
+class CatalogueSchema {
+public:
+    // File names inside the database folder and the program folder.
+    static QString dataFileName() { return QStringLiteral("DATA.DAT"); }
+    static QString ioFileName() { return QStringLiteral("IO.DAT"); }
+    static QString sendListFileName() { return QStringLiteral("SYSSNT.DAT"); }
+    static QString systemFileName() { return QStringLiteral("System.dat"); }
+    static QString shippedDataFolder() { return QStringLiteral("Data"); }
+
+    // DATA.DAT as shipped (before the upgrade runs).
+    static QList<TableDef> shippedDataTables();
+    static QList<TableDef> ioTables();
+    static QList<TableDef> sendListTables();
+    static QList<TableDef> systemTables();
+
+    // Fields the upgrade adds to a DATA.DAT table when missing.
+    static QList<FieldDef> upgradeFields(const QString &table);
+    // Every field a DATA.DAT table needs after the upgrade (the spare
+    // field of V_Lib is not needed).
+    static QStringList upgradedFieldNames(const QString &table);
+
+    // The index that orders the schedule view.
+    static QString scheduleIndexName() { return QStringLiteral("1"); }
+
+    static QString createTableSql(const TableDef &table);
+    static QString addFieldSql(const QString &table, const FieldDef &field);
+
+    // Writes a new protected file holding the given tables (plus the
+    // schedule index when a Schedule table is among them). Build tool and
+    // tests only: the program opens catalogue files, it never creates them.
+    static bool createFile(const QString &fileName, const QString &password,
+        const QList<TableDef> &tables, QString *error);
+    // Writes System.dat, Data/DATA.DAT, Data/IO.DAT, Data/SYSSNT.DAT below
+    // programFolder, replacing older copies.
+    static bool writeShippedFiles(
+        const QString &programFolder, const QString &password, QString *error);
+};

@@ -1,0 +1,169 @@
+#include "database/Database.h"
+
+#include "database/Statement.h"
+
+#include <QFileInfo>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+namespace {
+// Bounded wait when another connection holds a lock.
+constexpr int kBusyTimeoutMs = 5000;
+} // namespace
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::open(const QString &fileName, const QString &password)
+{
+    close();
+    const QFileInfo info(fileName);
+    if (!info.isFile()) {
+        m_error = QStringLiteral("%1: file not found").arg(fileName);
+        return false;
+    }
+    if (info.size() == 0) {
+        m_error = QStringLiteral("%1: file is empty").arg(fileName);
+        return false;
+    }
+    return openWithFlags(fileName, password, SQLITE_OPEN_READWRITE);
+}
+
+bool Database::create(const QString &fileName, const QString &password)
+{
+    close();
+    if (QFileInfo::exists(fileName)) {
+        m_error = QStringLiteral("%1: file exists").arg(fileName);
+        return false;
+    }
+    return openWithFlags(fileName, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+bool Database::openWithFlags(const QString &fileName, const QString &password, int flags)
+{
+    m_error.clear();
+    const QByteArray path = QFile::encodeName(fileName);
+    if (sqlite3_open_v2(path.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        setEngineError("open");
+        close();
+        return false;
+    }
+    m_fileName = fileName;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (!applyKeyAndCheck(password)) {
+        const QString error = m_error;
+        close();
+        m_error = error;
+        return false;
+    }
+    return true;
+}
+
+bool Database::applyKeyAndCheck(const QString &password)
+{
+    const QByteArray key = password.toUtf8();
+    if (sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK) {
+        setEngineError("key");
+        return false;
+    }
+    // The first read decrypts page 1: a wrong key or a file that is not a
+    // catalogue fails here (SQLITE_NOTADB).
+    {
+        Statement check(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!check.step())
+            return false;
+    }
+    // Rollback journal, synced on every commit: single-file and durable.
+    return exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
+        && exec(QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_fileName.clear();
+}
+
+void Database::setEngineError(const char *what)
+{
+    m_error = QStringLiteral("%1: %2").arg(QLatin1String(what),
+        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory"));
+}
+
+bool Database::exec(const QString &sql)
+{
+    if (!m_db) {
+        m_error = QStringLiteral("database is not open");
+        return false;
+    }
+    char *message = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        m_error = message ? QString::fromUtf8(message) : QStringLiteral("error");
+        sqlite3_free(message);
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+bool Database::hasTable(const QString &table)
+{
+    Statement st(
+        *this, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"));
+    st.bind(1, table);
+    return st.step();
+}
+
+QStringList Database::tableNames()
+{
+    QStringList names;
+    Statement st(*this,
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
+                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    while (st.step())
+        names << st.text(0);
+    return names;
+}
+
+QStringList Database::pragmaColumn(const QString &pragma, const QString &name, int column)
+{
+    QStringList values;
+    Statement st(*this, QStringLiteral("PRAGMA %1(%2)").arg(pragma, quoted(name)));
+    while (st.step())
+        values << st.text(column);
+    return values;
+}
+
+QStringList Database::fieldNames(const QString &table)
+{
+    return pragmaColumn(QStringLiteral("table_info"), table, 1);
+}
+
+QStringList Database::fieldTypes(const QString &table)
+{
+    return pragmaColumn(QStringLiteral("table_info"), table, 2);
+}
+
+QStringList Database::indexFields(const QString &index)
+{
+    return pragmaColumn(QStringLiteral("index_info"), index, 2);
+}
+
+bool Database::compact()
+{
+    return exec(QStringLiteral("VACUUM"));
+}
+
+QString Database::quoted(const QString &identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}

@@ -1,0 +1,163 @@
+#include "LibraryTable.h"
+
+#include "CategoryPaths.h"
+#include "database/Database.h"
+#include "database/Statement.h"
+#include "database/Transaction.h"
+
+#include <QStringList>
+
+namespace {
+
+QString catField()
+{
+    return QStringLiteral("Cat");
+}
+
+} // namespace
+
+LibraryTable::LibraryTable(Database &db, const QString &table)
+    : m_db(&db)
+    , m_table(table)
+{
+}
+
+std::optional<FieldType> LibraryTable::fieldType(const QString &field) const
+{
+    if (m_types.isEmpty()) {
+        const QStringList names = m_db->fieldNames(m_table);
+        const QStringList types = m_db->fieldTypes(m_table);
+        for (int i = 0; i < names.size() && i < types.size(); ++i)
+            m_types.insert(names.at(i), FieldTypes::fromDeclared(types.at(i)));
+    }
+    const auto it = m_types.constFind(field);
+    if (it == m_types.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<QString> LibraryTable::where(
+    const Filter &filter, bool partial, QVariantList *params) const
+{
+    QString error;
+    const auto lookup = [this](const QString &field) { return fieldType(field); };
+    auto sql = filter.toSql(lookup, partial, params, &error);
+    if (!sql)
+        fail(error);
+    return sql;
+}
+
+bool LibraryTable::run(const QString &sql, const QVariantList &params)
+{
+    Statement st(*m_db, sql);
+    st.bindAll(params);
+    return st.run() || fail(m_db->errorText());
+}
+
+bool LibraryTable::fail(const QString &error) const
+{
+    m_error = QStringLiteral("%1: %2").arg(m_table, error);
+    return false;
+}
+
+std::optional<QString> LibraryTable::assignments(const QVariantMap &values, QVariantList *params)
+{
+    QStringList sets;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const auto type = fieldType(it.key());
+        if (!type) {
+            fail(QStringLiteral("no field %1").arg(it.key()));
+            return std::nullopt;
+        }
+        sets << Database::quoted(it.key()) + QStringLiteral(" = ?");
+        params->append(FieldTypes::toStorage(*type, it.value()));
+    }
+    return sets.join(QStringLiteral(", "));
+}
+
+bool LibraryTable::update(const Filter &filter, bool partial, const QVariantMap &values)
+{
+    QVariantList params;
+    const auto sets = assignments(values, &params);
+    const auto clause = sets ? where(filter, partial, &params) : std::nullopt;
+    if (!clause)
+        return false;
+    Transaction tx(*m_db);
+    return tx.isActive()
+        && run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                   .arg(Database::quoted(m_table), *sets, *clause),
+            params)
+        && (tx.commit() || fail(m_db->errorText()));
+}
+
+bool LibraryTable::forKeys(
+    const QString &sql, const QVariantList &params, const QList<qint64> &keys)
+{
+    Transaction tx(*m_db);
+    if (!tx.isActive())
+        return fail(m_db->errorText());
+    Statement st(*m_db, sql);
+    for (qint64 key : keys) {
+        st.reset();
+        st.bindAll(params);
+        st.bind(int(params.size()) + 1, key);
+        if (!st.run())
+            return fail(m_db->errorText());
+    }
+    return tx.commit() || fail(m_db->errorText());
+}
+
+bool LibraryTable::updateKeys(const QList<qint64> &keys, const QVariantMap &values)
+{
+    QVariantList params;
+    const auto sets = assignments(values, &params);
+    return sets
+        && forKeys(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                       .arg(Database::quoted(m_table), *sets),
+            params, keys);
+}
+
+bool LibraryTable::removeKeys(const QList<qint64> &keys)
+{
+    return forKeys(
+        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoted(m_table)), {}, keys);
+}
+
+int LibraryTable::count(const Filter &filter, bool partial) const
+{
+    QVariantList params;
+    const auto clause = where(filter, partial, &params);
+    if (!clause)
+        return -1;
+    Statement st(*m_db,
+        QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(Database::quoted(m_table), *clause));
+    st.bindAll(params);
+    return st.step() ? int(st.integer(0)) : -1;
+}
+
+bool LibraryTable::updateSubtree(const QString &path, const QVariantMap &values)
+{
+    // The exact match and the prefix "path->" together are the subtree.
+    const Filter own = Filter::equal(catField(), path);
+    const Filter below = Filter::equal(catField(), path + CategoryPaths::separator());
+    return update(own, false, values) && update(below, true, values);
+}
+
+bool LibraryTable::moveSubtree(const QString &oldPath, const QString &newPath)
+{
+    QVariantList params { newPath, oldPath, CategoryPaths::MaxPathLength };
+    const QString assign = QStringLiteral("%1 = substr(? || substr(%1, length(?) + 1), 1, ?)")
+                               .arg(Database::quoted(catField()));
+    QVariantList ownParams = params;
+    QVariantList belowParams = params;
+    const auto own = where(Filter::equal(catField(), oldPath), false, &ownParams);
+    const auto below = where(
+        Filter::equal(catField(), oldPath + CategoryPaths::separator()), true, &belowParams);
+    if (!own || !below)
+        return false;
+    const QString sql
+        = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(Database::quoted(m_table), assign);
+    Transaction tx(*m_db);
+    return tx.isActive() && run(sql.arg(*own), ownParams) && run(sql.arg(*below), belowParams)
+        && (tx.commit() || fail(m_db->errorText()));
+}
