@@ -2,10 +2,10 @@
 // large library, each against raw SQL doing the same work in the same run;
 // and the memory a page over the whole library holds.
 
+#include "core/DatabasePassword.h"
 #include "database/Catalogue.h"
 #include "database/Cursor.h"
 #include "database/Database.h"
-#include "core/DatabasePassword.h"
 #include "database/Statement.h"
 #include "database/Transaction.h"
 #include "library/LibraryItemModel.h"
@@ -25,9 +25,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -89,37 +90,38 @@ void fill(Database &db, int items)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     Transaction tx(db);
-    Statement st(db, QStringLiteral(
-                         "INSERT INTO V_Lib (ID, Cat, Status, Status1, File, Descp, Date, Time, "
-                         "Length, MinFrame) VALUES (?, ?, 0, 0, ?, ?, '2008-06-05', ?, "
-                         "'00:20:00', ?)"));
+    Statement st(db,
+        QStringLiteral("INSERT INTO V_Lib (ID, Cat, Status, Status1, File, Descp, Date, Time, "
+                       "Length, MinFrame) VALUES (?, ?, 0, 0, ?, ?, '2008-06-05', ?, "
+                       "'00:20:00', ?)"));
     for (int i = 0; i < items; ++i) {
         const int group = i % 50;
         const QString cat = i % 10 == 0 ? QStringLiteral(" INBOX")
                                         : all + QStringLiteral("->Cat%1").arg(group)
-                                              + (i % 3 == 0 ? QStringLiteral("->Sub") : QString());
+                + (i % 3 == 0 ? QStringLiteral("->Sub") : QString());
         st.reset();
-        st.bindAll({QStringLiteral("CAP%1").arg(i), cat,
-                    QStringLiteral("/videos/%1/C%2.avi").arg(group).arg(i),
-                    QStringLiteral("Captured Video File %1").arg(i),
-                    QStringLiteral("%1:%2:00").arg(i % 24, 2, 10, QChar('0')).arg(i % 60, 2, 10, QChar('0')),
-                    png});
+        st.bindAll({ QStringLiteral("CAP%1").arg(i), cat,
+            QStringLiteral("/videos/%1/C%2.avi").arg(group).arg(i),
+            QStringLiteral("Captured Video File %1").arg(i),
+            QStringLiteral("%1:%2:00")
+                .arg(i % 24, 2, 10, QChar('0'))
+                .arg(i % 60, 2, 10, QChar('0')),
+            png });
         st.run();
     }
     tx.commit();
 }
 
-class BenchHost : public LibraryHost
-{
+class BenchHost : public LibraryHost {
 public:
     explicit BenchHost(const QString &db)
         : m_db(db)
     {
     }
     QString message(const QString &key) const override { return key; }
-    void showError(QWidget *, const QString &) override {}
+    void showError(QWidget *, const QString &) override { }
     Answer askYesNo(QWidget *, const QString &, bool) override { return Answer::Yes; }
-    void showStatus(const QString &, StatusColour) override {}
+    void showStatus(const QString &, StatusColour) override { }
     QString databaseFolder() const override { return m_db; }
     QString programFolder() const override { return QStringLiteral(FW_PROGRAM_DIR "/"); }
 
@@ -180,8 +182,8 @@ int main(int argc, char **argv)
     });
     const double switchRaw = medianMs([&] {
         const QString sql = QStringLiteral("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid");
-        rawKeys(db, sql, {cat7});
-        rawKeys(db, sql, {QStringLiteral(" INBOX")});
+        rawKeys(db, sql, { cat7 });
+        rawKeys(db, sql, { QStringLiteral(" INBOX") });
     });
     report(QStringLiteral("switch category (x2)"), switchOurs, switchRaw);
 
@@ -196,9 +198,11 @@ int main(int argc, char **argv)
     });
     const QString prefix = all + QStringLiteral("->");
     const double subRaw = medianMs([&] {
-        rawKeys(db, QStringLiteral("SELECT rowid FROM V_Lib WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
-                {prefix.size() - 2, all});
-        rawKeys(db, QStringLiteral("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid"), {all});
+        rawKeys(db,
+            QStringLiteral("SELECT rowid FROM V_Lib WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
+            { prefix.size() - 2, all });
+        rawKeys(
+            db, QStringLiteral("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid"), { all });
     });
     report(QStringLiteral("toggle sub-categories (x2)"), subOurs, subRaw);
 
@@ -211,9 +215,10 @@ int main(int argc, char **argv)
     });
     const double selectRaw = medianMs([&] {
         rawRun(db, QStringLiteral("UPDATE V_Lib SET Status = 1 WHERE substr(Cat, 1, ?) = ?"),
-               {all.size(), all});
-        rawKeys(db, QStringLiteral("SELECT rowid FROM V_Lib WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
-                {all.size(), all});
+            { all.size(), all });
+        rawKeys(db,
+            QStringLiteral("SELECT rowid FROM V_Lib WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
+            { all.size(), all });
     });
     report(QStringLiteral("select all (%1 items)").arg(shown), selectOurs, selectRaw);
 
@@ -232,9 +237,10 @@ int main(int argc, char **argv)
     round = 0;
     const double searchRaw = medianMs([&] {
         rawRun(db, QStringLiteral("UPDATE V_Lib SET Status1 = 0"), {});
-        rawRun(db, QStringLiteral("UPDATE V_Lib SET Status1 = (instr(upper(File), upper(?)) > 0) "
-                                  "WHERE Cat = ? OR substr(Cat, 1, ?) = ?"),
-               {QStringLiteral("/videos/%1/").arg(round++ % 50), all, prefix.size(), prefix});
+        rawRun(db,
+            QStringLiteral("UPDATE V_Lib SET Status1 = (instr(upper(File), upper(?)) > 0) "
+                           "WHERE Cat = ? OR substr(Cat, 1, ?) = ?"),
+            { QStringLiteral("/videos/%1/").arg(round++ % 50), all, prefix.size(), prefix });
         rawKeys(db, QStringLiteral("SELECT rowid FROM V_Lib WHERE Status1 = 1 ORDER BY rowid"), {});
     });
     report(QStringLiteral("search, reset before (name)"), searchOurs, searchRaw);

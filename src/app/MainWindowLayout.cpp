@@ -149,18 +149,13 @@ QWidget *sysPanel(QWidget *parent)
     return col;
 }
 
-QWidget *libraryTab(QWidget *parent, const QString &name, QChar twin)
+QWidget *libraryTab(QWidget *parent, const QString &name)
 {
     auto *tab = new QWidget(parent);
     tab->setObjectName(name);
+    // The library page itself (panels, grid, tool bar) is set in later.
     auto *l = new QVBoxLayout(tab);
     l->setContentsMargins(0, 0, 0, 0);
-    for (const QString &p : { S("Panel_%1Cat").arg(twin), S("Panel_%1Search").arg(twin) }) {
-        auto *f = panel(tab, p);
-        new QVBoxLayout(f);
-        f->setFixedHeight(262);
-        l->addWidget(f);
-    }
     return tab;
 }
 
@@ -180,8 +175,8 @@ QWidget *pageArea(QWidget *parent)
     fav->setObjectName(S("Tab_Fav"));
     new QVBoxLayout(fav);
     lib->addTab(fav, S("Favorites"));
-    lib->addTab(libraryTab(lib, S("Tab_Video"), QLatin1Char('v')), S("VIDEO LIBRARY"));
-    lib->addTab(libraryTab(lib, S("Tab_Image"), QLatin1Char('i')), S("IMAGE LIBRARY"));
+    lib->addTab(libraryTab(lib, S("Tab_Video")), S("VIDEO LIBRARY"));
+    lib->addTab(libraryTab(lib, S("Tab_Image")), S("IMAGE LIBRARY"));
     ll->addWidget(lib);
 
     right->addTab(libraries, S("Libraries"));

@@ -3,6 +3,7 @@
 #include "app/CaptureEngines.h"
 #include "app/DetachedWindow.h"
 #include "app/LayoutForm.h"
+#include "app/LibraryPages.h"
 #include "app/MainWindowLayout.h"
 #include "app/PreferencesForm.h"
 #include "app/QtDialogPresenter.h"
@@ -71,6 +72,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_databasePassword = DatabasePassword::fromSettings(m_config);
     m_catalogue = std::make_unique<Catalogue>();
     m_systemFile = std::make_unique<SystemInfoFile>();
+    m_libraries = new LibraryPages(*this);
 
     if (QWidget *vPlay = control(QStringLiteral("Panel_vPlay"))) {
         for (QWidget *engine : { m_engines->playerWidget(), m_engines->recorderWidget() }) {

@@ -15,6 +15,7 @@ class DetachedWindow;
 class SystemInfoFile;
 class EngineAccess;
 class LayoutForm;
+class LibraryPages;
 class PreferencesForm;
 class SecretStore;
 class ShellForm;
@@ -71,6 +72,7 @@ public:
     ShellForm &shellForm() const { return *m_shell; }
     LayoutForm &layoutForm() const { return *m_layout; }
     PreferencesForm &preferencesForm() const { return *m_preferences; }
+    LibraryPages &libraryPages() const { return *m_libraries; }
 
     // Filter texts of the video and picture library pages.
     QString videoFilter;
@@ -135,6 +137,7 @@ private:
     ShellForm *m_shell = nullptr;
     LayoutForm *m_layout = nullptr;
     PreferencesForm *m_preferences = nullptr;
+    LibraryPages *m_libraries = nullptr;
     std::unique_ptr<Catalogue> m_catalogue;
     std::unique_ptr<SystemInfoFile> m_systemFile;
     bool m_terminate = false;

@@ -10,7 +10,7 @@ LibraryItemModel::LibraryItemModel(LibraryView &view, QObject *parent)
 {
     m_source = new CursorModel(view.cursor(), m_fields, this);
     connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this,
-            &LibraryItemModel::beginResetModel);
+        &LibraryItemModel::beginResetModel);
     connect(m_source, &QAbstractItemModel::modelReset, this, &LibraryItemModel::endResetModel);
     m_source->reload();
 }

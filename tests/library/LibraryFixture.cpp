@@ -1,7 +1,7 @@
 #include "LibraryFixture.h"
 
-#include "database/Database.h"
 #include "core/DatabasePassword.h"
+#include "database/Database.h"
 #include "database/Statement.h"
 
 #include <QStringList>

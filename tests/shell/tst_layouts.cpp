@@ -138,8 +138,13 @@ private slots:
         QFETCH(int, height);
         QFETCH(int, rows);
         auto run = start();
-        auto *g = new QWidget(run->c("Tab_Video"));
-        g->setObjectName(grid);
+        // The library pages bring their own grids; the favourites grid may
+        // still be missing.
+        QWidget *g = run->window->findChild<QWidget *>(grid);
+        if (!g) {
+            g = new QWidget(run->c("Tab_Video"));
+            g->setObjectName(grid);
+        }
         g->setGeometry(0, 0, 100, height);
         run->window->shellForm().FormResize();
         QCOMPARE(g->property("rowCount").toInt(), rows);

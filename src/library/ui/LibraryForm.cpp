@@ -144,6 +144,7 @@ QWidget *LibraryForm::buildInfoPanel()
         grid->addWidget(new QLabel(rows[i].first, panel), i + 1, 0);
         auto *value = new QLabel(panel);
         value->setObjectName(QStringLiteral("DBText_V") + rows[i].second);
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         grid->addWidget(value, i + 1, 1);
     }
     auto *update = new QPushButton(QStringLiteral("UPDATE ITEM DESCRIPTION"), panel);
