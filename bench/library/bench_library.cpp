@@ -180,10 +180,26 @@ int main(int argc, char **argv)
         form.refreshPage();
         QApplication::processEvents();
     });
+    // Showing a category also reads and decodes what the grid shows.
+    const int visible
+        = (form.grid().viewport()->height() / form.grid().panelGeometry().panelHeight + 1)
+        * form.grid().panelGeometry().columns;
+    const auto showRaw = [&](const QString &cat) {
+        const QList<qint64> keys = rawKeys(
+            db, QStringLiteral("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid"), { cat });
+        Statement st(db,
+            QStringLiteral("SELECT Status, Date, Time, DRIVE, VOL, Descp, File, Cat, Size, DISCSN, "
+                           "Length, Vx, Vy, MinFrame FROM V_Lib WHERE rowid = ?"));
+        for (int i = 0; i < keys.size() && i < visible; ++i) {
+            st.reset();
+            st.bind(1, keys[i]);
+            if (st.step())
+                QImage::fromData(st.blob(13));
+        }
+    };
     const double switchRaw = medianMs([&] {
-        const QString sql = QStringLiteral("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid");
-        rawKeys(db, sql, { cat7 });
-        rawKeys(db, sql, { QStringLiteral(" INBOX") });
+        showRaw(cat7);
+        showRaw(QStringLiteral(" INBOX"));
     });
     report(QStringLiteral("switch category (x2)"), switchOurs, switchRaw);
 
