@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
