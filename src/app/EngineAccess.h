@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // What the shell needs from the capture engines: the recorder (VCX_Rec) and
@@ -44,6 +46,9 @@ public:
     virtual QStringList audioCodecNames() const = 0;
     virtual QStringList videoDeviceNames() const = 0;
     virtual QStringList audioDeviceNames() const = 0;
+
+    // Runs action when the player or capture video is double-clicked.
+    virtual void onDoubleClick(const std::function<void()> &action) = 0;
 
     // The engine widgets, or null while there are none.
     virtual QWidget *recorderWidget() const = 0;

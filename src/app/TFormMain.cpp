@@ -1,17 +1,19 @@
 #include "app/TFormMain.h"
 
+#include "app/CaptureEngines.h"
 #include "app/DetachedWindow.h"
 #include "app/LayoutForm.h"
 #include "app/MainWindowLayout.h"
-#include "app/NoEngines.h"
 #include "app/PreferencesForm.h"
 #include "app/QtDialogPresenter.h"
 #include "app/SecondaryWindow.h"
 #include "app/ShellForm.h"
 #include "app/StatusLine.h"
 #include "app/TForm_Splash.h"
-#include "core/DatabasePassword.h"
 #include "core/SecretStore.h"
+#include "database/Catalogue.h"
+#include "database/DatabasePassword.h"
+#include "database/SystemInfoFile.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -50,7 +52,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
         m_secrets = m_ownSecrets.get();
     }
     if (!m_engines) {
-        m_ownEngines = std::make_unique<NoEngines>();
+        m_ownEngines = std::make_unique<CaptureEngines>();
         m_engines = m_ownEngines.get();
     }
     if (!m_openUrl)
@@ -66,7 +68,11 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     // preferences are loaded into the controls by the loading sequence.
     m_config.setPath(configPath());
     m_config.load();
-    m_databasePassword = DatabasePassword::fromSettings(m_config);
+    m_databasePassword = m_config.readString(IniSection::DataFolders, IniKey::DatabasePassword, {});
+    if (m_databasePassword.isEmpty())
+        m_databasePassword = DatabasePassword::builtInDefault();
+    m_catalogue = std::make_unique<Catalogue>();
+    m_systemFile = std::make_unique<SystemInfoFile>();
 
     if (QWidget *vPlay = control(QStringLiteral("Panel_vPlay"))) {
         for (QWidget *engine : { m_engines->playerWidget(), m_engines->recorderWidget() }) {
@@ -90,6 +96,19 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     createSecondaryWindows();
     m_layout->connectControls();
     m_preferences->connectControls();
+
+    const QString failure = m_systemFile->open(m_programFolder, m_databasePassword);
+    if (!failure.isEmpty()) {
+        destroySplash();
+        m_messenger.show(this, failure, DialogKind::Warning);
+        requestTermination();
+    }
+}
+
+void TFormMain::requestTermination()
+{
+    m_terminate = true;
+    emit terminate();
 }
 
 TFormMain::~TFormMain()
@@ -157,7 +176,7 @@ void TFormMain::pressAndRun(QAbstractButton *button)
 void TFormMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_shown)
+    if (m_shown || m_terminate)
         return;
     m_shown = true;
     QTimer::singleShot(0, m_shell, &ShellForm::LoadingSequence);

@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 
+class Catalogue;
 class DetachedWindow;
+class SystemInfoFile;
 class EngineAccess;
 class LayoutForm;
 class PreferencesForm;
@@ -29,7 +31,7 @@ struct MainWindowSetup {
     EngineAccess *engines = nullptr;
     TForm_Splash *splash = nullptr; // may be null
     // Null members get the program's own: Qt dialogs, a session-only secret
-    // store, no engines.
+    // store, the four capture engines.
     // Opens a document or web page; defaults to the desktop's handler.
     std::function<bool(const QUrl &)> openUrl;
 };
@@ -74,9 +76,18 @@ public:
     QString videoFilter;
     QString imageFilter;
 
-    // Set by the database layer: opens the catalogue, true when open.
-    std::function<bool()> openDatabases;
-    bool databaseOpen = false;
+    // The catalogue (DATA.DAT, IO.DAT, SYSSNT.DAT) and System.dat.
+    Catalogue &catalogue() const { return *m_catalogue; }
+    SystemInfoFile &systemFile() const { return *m_systemFile; }
+    // Database, video and picture folders, each ending in '/', as of the
+    // last opening of the catalogue.
+    QString databaseFolder;
+    QString videoFolder;
+    QString imageFolder;
+
+    // True when start-up failed beyond repair ("MSG0001"): the program ends.
+    bool terminationRequested() const { return m_terminate; }
+    void requestTermination();
 
     // A named control of the main window (or its detached windows), or null.
     template<class T = QWidget> T *control(const QString &name) const
@@ -92,6 +103,7 @@ public:
 signals:
     void loaded();
     void closed();
+    void terminate();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -123,6 +135,9 @@ private:
     ShellForm *m_shell = nullptr;
     LayoutForm *m_layout = nullptr;
     PreferencesForm *m_preferences = nullptr;
+    std::unique_ptr<Catalogue> m_catalogue;
+    std::unique_ptr<SystemInfoFile> m_systemFile;
+    bool m_terminate = false;
     bool m_shown = false;
     bool m_loaded = false;
 };

@@ -41,6 +41,10 @@ int run(QApplication &app)
     setup.secrets = &secrets;
     setup.splash = splash;
     TFormMain main(setup);
+    if (main.terminationRequested())
+        return 1;
+    QObject::connect(
+        &main, &TFormMain::terminate, &app, [&app] { app.exit(1); }, Qt::QueuedConnection);
     instance.setObjectName(QStringLiteral("LMDOneInstance1"));
     QObject::connect(
         &instance, &SingleInstance::commandReceived, &main, [&main](const QByteArray &command) {
