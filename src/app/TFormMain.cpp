@@ -12,7 +12,7 @@
 #include "app/TForm_Splash.h"
 #include "core/SecretStore.h"
 #include "database/Catalogue.h"
-#include "database/DatabasePassword.h"
+#include "core/DatabasePassword.h"
 #include "database/SystemInfoFile.h"
 
 #include <QAbstractButton>
@@ -68,9 +68,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     // preferences are loaded into the controls by the loading sequence.
     m_config.setPath(configPath());
     m_config.load();
-    m_databasePassword = m_config.readString(IniSection::DataFolders, IniKey::DatabasePassword, {});
-    if (m_databasePassword.isEmpty())
-        m_databasePassword = DatabasePassword::builtInDefault();
+    m_databasePassword = DatabasePassword::fromSettings(m_config);
     m_catalogue = std::make_unique<Catalogue>();
     m_systemFile = std::make_unique<SystemInfoFile>();
 
