@@ -6,7 +6,10 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -303,6 +306,52 @@ private slots:
         QCOMPARE(f.catalogue().KT_FAV().recordCount(), 0);
         QCOMPARE(f.video(video, { "File" })["File"].toString(), gone);
         QVERIFY(!button(f, "SB_vpStop")->isEnabled());
+    }
+
+    void favouritesPage()
+    {
+        PlaybackFixture f;
+        auto *tabs = f.control<QTabWidget>("PageControl_Lib");
+        QCOMPARE(tabs->tabText(0), QString("Favorites (0)"));
+        QVERIFY(f.control("Panel_FavHolder")->isHidden());
+        QVERIFY(!f.control("SB_FListView")->isEnabled());
+        const qint64 beach = f.addFavorite({ { "File", m_clip }, { "Descp", "Beach at NOON" } });
+        const qint64 party = f.addFavorite({ { "File", m_clip }, { "Descp", "Party" } });
+        QCOMPARE(tabs->tabText(0), QString("Favorites (2)"));
+        QVERIFY(!f.control("Panel_FavHolder")->isHidden());
+        QVERIFY(f.control("SB_FListView")->isEnabled());
+
+        button(f, "SB_FDelete")->click();
+        QCOMPARE(f.host().shown.last().text, f.host().message("MSG0034"));
+
+        f.control<QLineEdit>("LMEdit_FSearch")->setText("noon");
+        button(f, "SB_FSearch")->click();
+        QCOMPARE(tabs->tabText(0), QString("Favorites (1)"));
+        button(f, "SB_FBack")->click();
+        QCOMPARE(tabs->tabText(0), QString("Favorites (2)"));
+        button(f, "SB_FSelectAll")->click();
+        QVERIFY(f.favorite(party, { "Status" })["Status"].toBool());
+        button(f, "SB_FSearch")->click();
+        f.host().answers << PlaybackHost::Answer::Yes;
+        button(f, "SB_FDelete")->click();
+        QCOMPARE(f.host().shown.last().text, f.host().message("MSG0035"));
+        button(f, "SB_FBack")->click();
+        QCOMPARE(f.catalogue().KT_FAV().recordCount(), 0);
+        QCOMPARE(tabs->tabText(0), QString("Favorites (0)"));
+        Q_UNUSED(beach);
+
+        // Layouts and the description box.
+        const qint64 kept = f.addFavorite({ { "File", m_clip }, { "Descp", "old" } });
+        f.favorites().setCurrentRow(0);
+        button(f, "SB_FListView")->click();
+        QCOMPARE(f.favorites().grid().property("columns").toInt(), 3);
+        button(f, "SB_FDetailView")->click();
+        QCOMPARE(f.favorites().grid().property("columns").toInt(), 1);
+        auto *edit = f.control<QLineEdit>("DBEdit_FAVdescp");
+        QCOMPARE(edit->text(), QString("old"));
+        edit->setText("new text");
+        f.favorites().DBEdit_FAVdescpExit();
+        QCOMPARE(f.favorite(kept, { "Descp" })["Descp"].toString(), QString("new text"));
     }
 };
 

@@ -34,9 +34,9 @@ QVariant FavoritesModel::data(const QModelIndex &index, int role) const
         auto it = m_pictures.find(key);
         if (it == m_pictures.end()) {
             const QVariantMap r = m_cursor.record(key, { QStringLiteral("MinFrame") });
-            it = m_pictures.insert(key,
-                FavoritesBook::decodePicture(r.value(QStringLiteral("MinFrame")).toByteArray())
-                    .scaled(52, 38));
+            const QImage in
+                = FavoritesBook::decodePicture(r.value(QStringLiteral("MinFrame")).toByteArray());
+            it = m_pictures.insert(key, in.isNull() ? in : in.scaled(52, 38));
         }
         return it.value();
     }
