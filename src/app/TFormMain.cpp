@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QTimer>
+#include <QtConcurrent>
 
 namespace {
 
@@ -43,6 +44,22 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     , m_openUrl(setup.openUrl)
 {
     setObjectName(QStringLiteral("TFormMain"));
+    // The settings file is read once here for the database password; the
+    // preferences are loaded into the controls by the loading sequence.
+    m_config.setPath(configPath());
+    m_config.load();
+    m_databasePassword = m_config.readString(IniSection::DataFolders, IniKey::DatabasePassword, {});
+    if (m_databasePassword.isEmpty())
+        m_databasePassword = DatabasePassword::builtInDefault();
+    m_catalogue = std::make_unique<Catalogue>();
+    m_systemFile = std::make_unique<SystemInfoFile>();
+    // Deriving the file key takes a while: System.dat opens on a worker
+    // thread while the windows are built, and is waited for below.
+    QFuture<QString> systemOpen = QtConcurrent::run(
+        [file = m_systemFile.get(), folder = m_programFolder, password = m_databasePassword] {
+            return file->open(folder, password);
+        });
+
     // Version and release come from the splash window.
     m_version = TForm_Splash::version();
     m_release = TForm_Splash::release();
@@ -63,16 +80,6 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_status
         = std::make_unique<StatusLine>(*control<QLabel>(QStringLiteral("L_Status")), m_messages);
     resize(1022, 766);
-
-    // The settings file is read once here for the database password; the
-    // preferences are loaded into the controls by the loading sequence.
-    m_config.setPath(configPath());
-    m_config.load();
-    m_databasePassword = m_config.readString(IniSection::DataFolders, IniKey::DatabasePassword, {});
-    if (m_databasePassword.isEmpty())
-        m_databasePassword = DatabasePassword::builtInDefault();
-    m_catalogue = std::make_unique<Catalogue>();
-    m_systemFile = std::make_unique<SystemInfoFile>();
 
     if (QWidget *vPlay = control(QStringLiteral("Panel_vPlay"))) {
         for (QWidget *engine : { m_engines->playerWidget(), m_engines->recorderWidget() }) {
@@ -97,7 +104,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_layout->connectControls();
     m_preferences->connectControls();
 
-    const QString failure = m_systemFile->open(m_programFolder, m_databasePassword);
+    const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {
         destroySplash();
         m_messenger.show(this, failure, DialogKind::Warning);
