@@ -10,9 +10,9 @@
 #include "app/ShellForm.h"
 #include "app/StatusLine.h"
 #include "app/TForm_Splash.h"
+#include "core/DatabasePassword.h"
 #include "core/SecretStore.h"
 #include "database/Catalogue.h"
-#include "database/DatabasePassword.h"
 #include "database/SystemInfoFile.h"
 
 #include <QAbstractButton>
@@ -48,9 +48,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     // preferences are loaded into the controls by the loading sequence.
     m_config.setPath(configPath());
     m_config.load();
-    m_databasePassword = m_config.readString(IniSection::DataFolders, IniKey::DatabasePassword, {});
-    if (m_databasePassword.isEmpty())
-        m_databasePassword = DatabasePassword::builtInDefault();
+    m_databasePassword = DatabasePassword::fromSettings(m_config);
     m_catalogue = std::make_unique<Catalogue>();
     m_systemFile = std::make_unique<SystemInfoFile>();
     // Deriving the file key takes a while: System.dat opens on a worker
