@@ -17,8 +17,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -90,6 +92,23 @@ double timeChild(const QStringList &args)
     return t.nsecsElapsed() / 1e6;
 }
 
+// A private copy of the built program folder's shipped files.
+bool copyProgramFolder(const QString &to)
+{
+    const QString from = QStringLiteral(FW_PROGRAM_DIR);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString rel = QDir(from).relativeFilePath(file);
+        if (QFileInfo(file).isExecutable())
+            continue;
+        QDir().mkpath(QFileInfo(to + rel).path());
+        if (!QFile::copy(file, to + rel))
+            return false;
+    }
+    return QFile::exists(to + QStringLiteral("System.dat"));
+}
+
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -102,6 +121,10 @@ int driver(int runs)
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
+        if (!copyProgramFolder(folder)) {
+            std::fprintf(stderr, "cannot copy the program folder %s\n", FW_PROGRAM_DIR);
+            return 1;
+        }
         bare << timeChild({ QStringLiteral("--child-bare") });
         first << timeChild({ QStringLiteral("--child-first"), folder });
         // The first run's Apply wrote config.ini: the next start is a normal one.
@@ -133,7 +156,7 @@ int main(int argc, char *argv[])
         if (mode == QStringLiteral("--child-bare"))
             return childBare(app);
         const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-        return childShell(app, folder, mode == QStringLiteral("--child-first"));
+        return childShell(app, folder, mode == QStringLiteral("--child-apply"));
     }
     QCoreApplication app(argc, argv);
     return driver(mode == QStringLiteral("--full") ? 30 : 5);

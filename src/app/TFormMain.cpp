@@ -11,9 +11,9 @@
 #include "app/ShellForm.h"
 #include "app/StatusLine.h"
 #include "app/TForm_Splash.h"
+#include "core/DatabasePassword.h"
 #include "core/SecretStore.h"
 #include "database/Catalogue.h"
-#include "core/DatabasePassword.h"
 #include "database/SystemInfoFile.h"
 
 #include <QAbstractButton>
@@ -21,6 +21,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QTimer>
+#include <QtConcurrent>
 
 namespace {
 
@@ -44,6 +45,20 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     , m_openUrl(setup.openUrl)
 {
     setObjectName(QStringLiteral("TFormMain"));
+    // The settings file is read once here for the database password; the
+    // preferences are loaded into the controls by the loading sequence.
+    m_config.setPath(configPath());
+    m_config.load();
+    m_databasePassword = DatabasePassword::fromSettings(m_config);
+    m_catalogue = std::make_unique<Catalogue>();
+    m_systemFile = std::make_unique<SystemInfoFile>();
+    // Deriving the file key takes a while: System.dat opens on a worker
+    // thread while the windows are built, and is waited for below.
+    QFuture<QString> systemOpen = QtConcurrent::run(
+        [file = m_systemFile.get(), folder = m_programFolder, password = m_databasePassword] {
+            return file->open(folder, password);
+        });
+
     // Version and release come from the splash window.
     m_version = TForm_Splash::version();
     m_release = TForm_Splash::release();
@@ -65,13 +80,6 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
         = std::make_unique<StatusLine>(*control<QLabel>(QStringLiteral("L_Status")), m_messages);
     resize(1022, 766);
 
-    // The settings file is read once here for the database password; the
-    // preferences are loaded into the controls by the loading sequence.
-    m_config.setPath(configPath());
-    m_config.load();
-    m_databasePassword = DatabasePassword::fromSettings(m_config);
-    m_catalogue = std::make_unique<Catalogue>();
-    m_systemFile = std::make_unique<SystemInfoFile>();
     m_libraries = new LibraryPages(*this);
 
     if (QWidget *vPlay = control(QStringLiteral("Panel_vPlay"))) {
@@ -97,7 +105,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_layout->connectControls();
     m_preferences->connectControls();
 
-    const QString failure = m_systemFile->open(m_programFolder, m_databasePassword);
+    const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {
         destroySplash();
         m_messenger.show(this, failure, DialogKind::Warning);

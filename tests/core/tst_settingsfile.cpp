@@ -1,4 +1,5 @@
 #include "TestProgramFolder.h"
+#include "core/DatabasePassword.h"
 #include "core/IniFile.h"
 #include "core/LayoutMath.h"
 #include "core/Preferences.h"
@@ -111,6 +112,13 @@ private slots:
         QCOMPARE(w.panelVCat, 262);
         QCOMPARE(w.panelICat, 262);
         QCOMPARE(w.panelVSearch, 100);
+    }
+
+    void databasePasswordIsASetting()
+    {
+        QCOMPARE(DatabasePassword::fromSettings(IniFile()), DatabasePassword::builtIn());
+        QCOMPARE(DatabasePassword::fromSettings(parsed("[DATA FOLDERS]\nDatabase Password=abc\n")),
+            QString("abc"));
     }
 
     void gridRows_data()
