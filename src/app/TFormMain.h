@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 
+class Catalogue;
+class DatabaseForm;
+class DataFoldersForm;
 class DetachedWindow;
 class EngineAccess;
 class LayoutForm;
@@ -17,6 +20,7 @@ class PreferencesForm;
 class SecretStore;
 class ShellForm;
 class StatusLine;
+class TForm_Database;
 class TForm_Splash;
 class QAbstractButton;
 
@@ -67,6 +71,10 @@ public:
     QWidget *secondaryWindow(const QString &name) const;
 
     ShellForm &shellForm() const { return *m_shell; }
+    DatabaseForm &databaseForm() const { return *m_database; }
+    Catalogue &catalogue() const;
+    DataFoldersForm &dataFoldersForm() const { return *m_dataFolders; }
+    TForm_Database &formDatabase() const { return *m_formDatabase; }
     LayoutForm &layoutForm() const { return *m_layout; }
     PreferencesForm &preferencesForm() const { return *m_preferences; }
 
@@ -100,6 +108,7 @@ protected:
 
 private:
     void createSecondaryWindows();
+    void connectDatabase();
 
     std::unique_ptr<DialogPresenter> m_ownPresenter;
     std::unique_ptr<SecretStore> m_ownSecrets;
@@ -123,6 +132,9 @@ private:
     ShellForm *m_shell = nullptr;
     LayoutForm *m_layout = nullptr;
     PreferencesForm *m_preferences = nullptr;
+    DatabaseForm *m_database = nullptr;
+    DataFoldersForm *m_dataFolders = nullptr;
+    TForm_Database *m_formDatabase = nullptr;
     bool m_shown = false;
     bool m_loaded = false;
 };
