@@ -77,9 +77,7 @@ QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
 
 QWidget *folderRow(QWidget *parent, const QString &edit, const QString &browse)
 {
-    auto *b = button(nullptr, browse, S("..."));
-    markUnbuilt(b);
-    return row(parent, { WidgetFactory::edit(nullptr, edit), b });
+    return row(parent, { WidgetFactory::edit(nullptr, edit), button(nullptr, browse, S("...")) });
 }
 
 QWidget *systemTab()

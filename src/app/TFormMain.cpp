@@ -12,13 +12,19 @@
 #include "app/StatusLine.h"
 #include "app/TForm_Splash.h"
 #include "core/DatabasePassword.h"
+#include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "database/Catalogue.h"
 #include "database/SystemInfoFile.h"
+#include "database/ui/DataFoldersForm.h"
+#include "database/ui/TForm_Database.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QLabel>
 #include <QTimer>
 #include <QtConcurrent>
@@ -111,12 +117,65 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
         m_messenger.show(this, failure, DialogKind::Warning);
         requestTermination();
     }
+    connectDatabase();
 }
 
 void TFormMain::requestTermination()
 {
     m_terminate = true;
     emit terminate();
+}
+
+// Tools > Database Maintenance and the Change buttons of the data folders.
+void TFormMain::connectDatabase()
+{
+    if (QAction *maintenance = m_shell->menuAction(QStringLiteral("&Database Maintenance"))) {
+        maintenance->setEnabled(true);
+        connect(maintenance, &QAction::triggered, this, [this] {
+            if (m_engines->recorderCapturing())
+                m_messenger.show(this, QStringLiteral("MSG0055"), DialogKind::Warning);
+            else
+                m_formDatabase->exec();
+        });
+    }
+    DataFoldersHost host;
+    host.isCapturing = [this] { return m_engines->recorderCapturing(); };
+    host.wizardsVisible = [this] {
+        for (const char *name :
+            { "TForm_vImport", "TForm_vExport", "TForm_iImport", "TForm_iExport" })
+            if (QWidget *w = secondaryWindow(QLatin1String(name)); w && w->isVisible())
+                return true;
+        return false;
+    };
+    host.chooseFolder = [this](const QString &title, const QString &caption) {
+        return QFileDialog::getExistingDirectory(this, title + QStringLiteral("  ") + caption);
+    };
+    host.showMessage = [this](const QString &key, DataFoldersHost::Kind kind) {
+        m_messenger.show(this, key,
+            kind == DataFoldersHost::Kind::Information ? DialogKind::Information
+                : kind == DataFoldersHost::Kind::Error ? DialogKind::Error
+                                                       : DialogKind::Warning);
+    };
+    host.confirm = [this](const QString &key) {
+        return m_messenger.confirm(this, key, DialogKind::Confirmation, DialogButtons::OkCancel);
+    };
+    host.setFolder = [this](DataFoldersHost::Folder which, const QString &folder) {
+        static const QString keys[] = { QStringLiteral("System Database"),
+            QStringLiteral("Video Folder"), QStringLiteral("Image Folder") };
+        m_config.writeString(IniSection::DataFolders, keys[int(which)], folder);
+        m_config.save();
+    };
+    host.saveWindowStatus = [this] { m_preferences->SaveWindowStatus(); };
+    host.openDatabases = [this] { m_shell->OpenDatabases(); };
+    m_dataFolders = new DataFoldersForm(this, catalogue(), m_messages, host, this);
+    const QList<QPair<const char *, void (DataFoldersForm::*)()>> buttons = {
+        { "SB_Config_BrowseDb", &DataFoldersForm::SB_Config_BrowseDbClick },
+        { "SB_Config_BrowseVideo", &DataFoldersForm::SB_Config_BrowseVideoClick },
+        { "SB_Config_BrowseImage", &DataFoldersForm::SB_Config_BrowseImageClick },
+    };
+    for (const auto &[name, handler] : buttons)
+        if (auto *button = control<QAbstractButton>(QLatin1String(name)))
+            connect(button, &QAbstractButton::clicked, m_dataFolders, handler);
 }
 
 TFormMain::~TFormMain()
@@ -133,8 +192,7 @@ void TFormMain::createSecondaryWindows()
     new SecondaryWindow(QStringLiteral("TForm_iImport"), QStringLiteral("Import Pictures"), this);
     new SecondaryWindow(QStringLiteral("TForm_iExport"), QStringLiteral("Export Pictures"), this);
     new SecondaryWindow(QStringLiteral("TForm_vImport"), QStringLiteral("Import Video"), this);
-    new SecondaryWindow(
-        QStringLiteral("TForm_Database"), QStringLiteral("Database Maintenance"), this);
+    m_formDatabase = new TForm_Database(*m_catalogue, m_messages, this);
 }
 
 QWidget *TFormMain::secondaryWindow(const QString &name) const

@@ -11,6 +11,7 @@
 #include <memory>
 
 class Catalogue;
+class DataFoldersForm;
 class DetachedWindow;
 class SystemInfoFile;
 class EngineAccess;
@@ -20,6 +21,7 @@ class PreferencesForm;
 class SecretStore;
 class ShellForm;
 class StatusLine;
+class TForm_Database;
 class TForm_Splash;
 class QAbstractButton;
 
@@ -70,6 +72,8 @@ public:
     QWidget *secondaryWindow(const QString &name) const;
 
     ShellForm &shellForm() const { return *m_shell; }
+    DataFoldersForm &dataFoldersForm() const { return *m_dataFolders; }
+    TForm_Database &formDatabase() const { return *m_formDatabase; }
     LayoutForm &layoutForm() const { return *m_layout; }
     PreferencesForm &preferencesForm() const { return *m_preferences; }
     LibraryPages &libraryPages() const { return *m_libraries; }
@@ -114,6 +118,7 @@ protected:
 
 private:
     void createSecondaryWindows();
+    void connectDatabase();
 
     std::unique_ptr<DialogPresenter> m_ownPresenter;
     std::unique_ptr<SecretStore> m_ownSecrets;
@@ -141,6 +146,8 @@ private:
     std::unique_ptr<Catalogue> m_catalogue;
     std::unique_ptr<SystemInfoFile> m_systemFile;
     bool m_terminate = false;
+    DataFoldersForm *m_dataFolders = nullptr;
+    TForm_Database *m_formDatabase = nullptr;
     bool m_shown = false;
     bool m_loaded = false;
 };
