@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QStringList>
 
+class CaptureEngine;
 class QWidget;
 
 // What the shell needs from the capture engines: the recorder (VCX_Rec) and
@@ -48,4 +49,8 @@ public:
     // The engine widgets, or null while there are none.
     virtual QWidget *recorderWidget() const = 0;
     virtual QWidget *playerWidget() const = 0;
+
+    // The recorder engine itself, for the recorder's own form; null without
+    // real engines.
+    virtual CaptureEngine *recorderEngine() const { return nullptr; }
 };

@@ -6,12 +6,15 @@
 #include "app/NoEngines.h"
 #include "app/PreferencesForm.h"
 #include "app/QtDialogPresenter.h"
+#include "app/RecorderBinding.h"
 #include "app/SecondaryWindow.h"
 #include "app/ShellForm.h"
 #include "app/StatusLine.h"
 #include "app/TForm_Splash.h"
+#include "capture/ui/RecorderForm.h"
 #include "core/DatabasePassword.h"
 #include "core/SecretStore.h"
+#include "database/Catalogue.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -90,10 +93,26 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     createSecondaryWindows();
     m_layout->connectControls();
     m_preferences->connectControls();
+
+    m_catalogue = new Catalogue(this);
+    m_recorderBinding = std::make_unique<RecorderBinding>(*this);
+    m_recorder = RecorderBinding::install(*this, *m_recorderBinding);
+}
+
+bool TFormMain::openCatalogue()
+{
+    const QString key
+        = m_catalogue->open(m_preferences->loaded().systemDatabase, m_databasePassword);
+    if (key.isEmpty())
+        return true;
+    m_messenger.show(this, key, DialogKind::Error);
+    return false;
 }
 
 TFormMain::~TFormMain()
 {
+    delete m_recorder; // before the objects it works through
+    m_recorder = nullptr;
     destroySplash();
 }
 

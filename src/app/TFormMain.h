@@ -10,10 +10,13 @@
 #include <functional>
 #include <memory>
 
+class Catalogue;
 class DetachedWindow;
 class EngineAccess;
 class LayoutForm;
 class PreferencesForm;
+class RecorderBinding;
+class RecorderForm;
 class SecretStore;
 class ShellForm;
 class StatusLine;
@@ -69,6 +72,13 @@ public:
     ShellForm &shellForm() const { return *m_shell; }
     LayoutForm &layoutForm() const { return *m_layout; }
     PreferencesForm &preferencesForm() const { return *m_preferences; }
+    // The recorder (null without a real recorder engine).
+    RecorderForm *recorderForm() const { return m_recorder; }
+
+    // The catalogue files and their cursors. openCatalogue() opens them in
+    // the "System Database" folder (the default for openDatabases).
+    Catalogue &catalogue() const { return *m_catalogue; }
+    bool openCatalogue();
 
     // Filter texts of the video and picture library pages.
     QString videoFilter;
@@ -123,6 +133,9 @@ private:
     ShellForm *m_shell = nullptr;
     LayoutForm *m_layout = nullptr;
     PreferencesForm *m_preferences = nullptr;
+    Catalogue *m_catalogue = nullptr;
+    std::unique_ptr<RecorderBinding> m_recorderBinding;
+    RecorderForm *m_recorder = nullptr;
     bool m_shown = false;
     bool m_loaded = false;
 };
