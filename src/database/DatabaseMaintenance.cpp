@@ -6,7 +6,9 @@
 #include "database/Statement.h"
 #include "database/Transaction.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QThread>
 
 DatabaseMaintenance::DatabaseMaintenance(Catalogue &catalogue, QObject *parent)
     : QObject(parent)
@@ -15,6 +17,14 @@ DatabaseMaintenance::DatabaseMaintenance(Catalogue &catalogue, QObject *parent)
     , m_i(new Cursor(catalogue.EDB(), QStringLiteral("ETi"), this))
     , m_f(new Cursor(catalogue.EDB(), QStringLiteral("ETf"), this))
 {
+}
+
+DatabaseMaintenance::~DatabaseMaintenance()
+{
+    if (m_worker) {
+        m_worker->wait();
+        delete m_worker;
+    }
 }
 
 bool DatabaseMaintenance::openCursors()
@@ -97,33 +107,67 @@ DatabaseMaintenance::Removed DatabaseMaintenance::checkIntegrity()
     return removed;
 }
 
-DatabaseMaintenance::CompactResult DatabaseMaintenance::compact()
+bool DatabaseMaintenance::compactFiles(
+    const QString &folder, const QString &password, QStringList *texts)
 {
-    CompactResult result;
+    // DATA.DAT first; IO.DAT only when that worked.
+    for (const QString &name : { CatalogueSchema::dataFileName(), CatalogueSchema::ioFileName() }) {
+        Database db;
+        const bool ok = db.open(folder + name, password) && db.compact();
+        texts->append(ok ? QString() : db.errorText());
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void DatabaseMaintenance::startCompaction()
+{
+    if (m_worker)
+        return;
     const QString folder = m_catalogue.folder();
     const QString password = m_catalogue.password();
     closeCursors();
     m_catalogue.close();
+    m_worker = QThread::create([this, folder, password] {
+        QStringList texts;
+        const bool ok = compactFiles(folder, password, &texts);
+        QMetaObject::invokeMethod(this, "onFilesCompacted", Qt::QueuedConnection, Q_ARG(bool, ok),
+            Q_ARG(QStringList, texts));
+    });
+    m_worker->start();
+}
 
-    // DATA.DAT first; IO.DAT only when that worked.
-    QStringList texts;
-    bool ok = true;
-    for (const QString &name : { CatalogueSchema::dataFileName(), CatalogueSchema::ioFileName() }) {
-        Database db;
-        ok = db.open(folder + name, password) && db.compact();
-        texts << (ok ? QString() : db.errorText());
-        if (!ok)
-            break;
-    }
-    if (!m_catalogue.open(folder, password).isEmpty() || !openCursors()) {
+void DatabaseMaintenance::onFilesCompacted(bool ok, const QStringList &texts)
+{
+    m_worker->wait();
+    delete m_worker;
+    m_worker = nullptr;
+    CompactResult result;
+    if (!m_catalogue.open(m_catalogue.folder(), m_catalogue.password()).isEmpty()
+        || !openCursors()) {
         m_error = m_catalogue.errorText();
         result.messageKey = QStringLiteral("MSG0079");
-        return result;
+    } else {
+        result.ok = ok;
+        if (ok)
+            result.messageKey = QStringLiteral("MSG0078");
+        else
+            result.text = texts.value(0) + QLatin1Char('\n') + texts.value(1);
     }
-    result.ok = ok;
-    if (ok)
-        result.messageKey = QStringLiteral("MSG0078");
-    else
-        result.text = (texts.value(0) + QLatin1Char('\n') + texts.value(1));
+    emit compacted(result);
+}
+
+DatabaseMaintenance::CompactResult DatabaseMaintenance::compact()
+{
+    CompactResult result;
+    QEventLoop loop;
+    connect(this, &DatabaseMaintenance::compacted, &loop, [&](const CompactResult &r) {
+        result = r;
+        loop.quit();
+    });
+    startCompaction();
+    if (m_worker)
+        loop.exec();
     return result;
 }

@@ -2,9 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class Catalogue;
 class Cursor;
+class QThread;
 
 // The work behind the maintenance window: its own cursors on V_Lib, I_Lib
 // and V_Favorites (ETv, ETi, ETf), the integrity check that drops records
@@ -26,6 +28,7 @@ public:
     };
 
     explicit DatabaseMaintenance(Catalogue &catalogue, QObject *parent = nullptr);
+    ~DatabaseMaintenance() override;
 
     Cursor &ETv() { return *m_v; }
     Cursor &ETi() { return *m_i; }
@@ -38,11 +41,24 @@ public:
     // not exist and whose drive may be checked (fixed or unknown; never a
     // tape item). Refreshes the three cursors.
     Removed checkIntegrity();
-    // Closes the catalogue, compacts DATA.DAT and then IO.DAT, and reopens
-    // everything; the page cursors keep their filters.
+    // Closes the catalogue, compacts DATA.DAT and then IO.DAT on a worker
+    // thread, reopens everything (the page cursors keep their filters) and
+    // emits compacted(). compact() does the same and waits for it.
+    void startCompaction();
     CompactResult compact();
+    bool isCompacting() const { return m_worker != nullptr; }
+
+    // Compacts the two files of a closed catalogue; texts gets the engine's
+    // reason per file ("" where it worked or was not tried).
+    static bool compactFiles(const QString &folder, const QString &password, QStringList *texts);
 
     QString errorText() const { return m_error; }
+
+signals:
+    void compacted(const DatabaseMaintenance::CompactResult &result);
+
+private slots:
+    void onFilesCompacted(bool ok, const QStringList &texts);
 
 private:
     int removeMissing(Cursor &cursor, bool isVideo);
@@ -51,5 +67,6 @@ private:
     Cursor *m_v;
     Cursor *m_i;
     Cursor *m_f;
+    QThread *m_worker = nullptr;
     QString m_error;
 };

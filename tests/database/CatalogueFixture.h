@@ -1,12 +1,16 @@
 #pragma once
 
 #include "TestProgramFolder.h"
+#include "core/DatabasePassword.h"
 #include "database/CatalogueSchema.h"
 #include "database/Database.h"
-#include "database/DatabasePassword.h"
 
 #include <QDir>
 #include <QString>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 // A program folder copied from the build, with helpers to reach its shipped
 // catalogue files and to put records into them before the program opens them.
@@ -21,7 +25,7 @@ public:
     QString dataFolder() const { return m_folder.path() + QStringLiteral("Data/"); }
     QString dataFile() const { return dataFolder() + CatalogueSchema::dataFileName(); }
     QString file(const QString &name) const { return dataFolder() + name; }
-    static QString password() { return DatabasePassword::builtInDefault(); }
+    static QString password() { return DatabasePassword::builtIn(); }
 
     // Runs SQL on a shipped file directly, as an older program version would.
     bool exec(const QString &fileName, const QString &sql) const
@@ -40,4 +44,20 @@ public:
 
 private:
     TestProgramFolder m_folder;
+};
+
+// Limits the size of files this process writes, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit { bytes, m_old.rlim_max };
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old {};
 };

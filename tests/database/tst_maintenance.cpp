@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,13 +130,8 @@ void TestMaintenance::compactionOnFullDiskLosesNothing()
     QVERIFY(maintenance.openCursors());
     DatabaseMaintenance::CompactResult result;
     {
-        rlimit old {};
-        getrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small { 100000, old.rlim_max };
-        setrlimit(RLIMIT_FSIZE, &small);
+        FileSizeLimit limit(100000);
         result = maintenance.compact();
-        setrlimit(RLIMIT_FSIZE, &old);
     }
     QVERIFY(!result.ok);
     QVERIFY(result.messageKey.isEmpty());
@@ -155,21 +150,31 @@ void TestMaintenance::killedBulkUpdateLeavesConsistentFile()
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
         "INSERT INTO V_Lib (ID, Cat, Descp, MinFrame) "
         "SELECT 'V'||i, ' INBOX', '0', randomblob(500) FROM n"));
-    QString lastGeneration = "0";
     for (int round = 0; round < 6; ++round) {
+        int ready[2];
+        QVERIFY(pipe(ready) == 0);
         const pid_t child = fork();
         QVERIFY(child >= 0);
         if (child == 0) {
             // Bulk updates, each one transaction, until killed.
+            close(ready[0]);
             Catalogue catalogue;
             if (!catalogue.open(fx.dataFolder(), fx.password()).isEmpty())
                 _exit(3);
             Cursor &page = catalogue.KT_VLIB();
-            for (int generation = 1;; ++generation)
+            for (int generation = 1;; ++generation) {
                 if (!page.setAll("Descp", QString::number(generation)))
                     _exit(4);
+                if (generation == 1 && write(ready[1], "1", 1) != 1)
+                    _exit(5);
+            }
         }
-        QTest::qSleep(60 + QRandomGenerator::global()->bounded(250));
+        close(ready[1]);
+        // Kill at a random moment once the updates are running.
+        pollfd wait { ready[0], POLLIN, 0 };
+        QCOMPARE(poll(&wait, 1, 20000), 1);
+        close(ready[0]);
+        QTest::qSleep(QRandomGenerator::global()->bounded(200));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -184,9 +189,8 @@ void TestMaintenance::killedBulkUpdateLeavesConsistentFile()
         QVERIFY(gens.step());
         QCOMPARE(gens.integer(0), 1);
         QCOMPARE(gens.integer(1), 3000);
-        lastGeneration = gens.text(2);
+        QVERIFY(gens.text(2) != "0");
     }
-    QVERIFY(lastGeneration != "0"); // the updates did run before each kill
 }
 
 QTEST_GUILESS_MAIN(TestMaintenance)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 class CaptureEngine;
@@ -20,6 +21,13 @@ bool record(CaptureEngine &engine, const QString &fileName, int ms);
 
 // Keeps the Qt loop running for ms milliseconds.
 void runFor(int ms);
+
+// Writes an AVI (Motion JPEG, 160 × 120) whose frame n is a flat grey of
+// brightness frameBrightness(n), with a tone when withSound.
+bool writeNumberedClip(const QString &fileName, int frames, int fps, bool withSound);
+int frameBrightness(int frame);
+// The frame number a picture of writeNumberedClip shows (-1: not one of them).
+int frameNumberOf(const QImage &picture);
 
 extern const char *const kCamera;
 extern const char *const kMicrophone;

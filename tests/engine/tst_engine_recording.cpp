@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,6 +51,7 @@ private slots:
     void aviRecordingHasFramesSizeAndSound_data();
     void aviRecordingHasFramesSizeAndSound();
     void wmvRecordingDecodes();
+    void fileSwitchKeepsEveryFrame_data();
     void fileSwitchKeepsEveryFrame();
     void pauseLeavesPausedTimeOut();
     void timeLimitEndsCapture();
@@ -57,6 +59,7 @@ private slots:
     void motionStillVersusMoving();
     void copyFrameGivesTheCaptureSize();
     void refusalsLeaveThePreviewRunning();
+    void fullDiskEndsTheRecordingNotThePreview();
 
 private:
     QTemporaryDir m_dir;
@@ -127,13 +130,21 @@ void TestEngineRecording::wmvRecordingDecodes()
     QCOMPARE(probe.height, 144);
 }
 
+void TestEngineRecording::fileSwitchKeepsEveryFrame_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("avi") << QStringLiteral(".avi");
+    QTest::newRow("wmv") << QStringLiteral(".wmv");
+}
+
 void TestEngineRecording::fileSwitchKeepsEveryFrame()
 {
+    QFETCH(QString, extension);
     CaptureEngine engine;
     engine.SetVideoCodecIndex(codecIndex(engine, true, QStringLiteral("Motion JPEG")));
     QVERIFY(connectSimulated(engine, 320, 240, 15));
-    const QString first = m_dir.filePath(QStringLiteral("first.avi"));
-    const QString second = m_dir.filePath(QStringLiteral("second.avi"));
+    const QString first = m_dir.filePath(QStringLiteral("first") + extension);
+    const QString second = m_dir.filePath(QStringLiteral("second") + extension);
     engine.SetCapFilename(first);
     QElapsedTimer clock;
     clock.start();
@@ -150,7 +161,9 @@ void TestEngineRecording::fileSwitchKeepsEveryFrame()
     const MediaProbe b = MediaProbe::decode(second);
     QVERIFY2(a.ok && b.ok, qPrintable(a.error + b.error));
     QVERIFY(a.videoFrames > 20 && b.videoFrames > 20);
-    QCOMPARE(b.firstVideoPtsMs, 0); // the second file starts at its own beginning
+    // The second file starts at its own beginning (within one frame).
+    QVERIFY2(b.firstVideoPtsMs >= 0 && b.firstVideoPtsMs <= 70,
+        qPrintable(QString::number(b.firstVideoPtsMs)));
     const int expected = int(wallMs * 15 / 1000);
     QVERIFY2(std::abs(a.videoFrames + b.videoFrames - expected) <= 6,
         qPrintable(QStringLiteral("%1 + %2 frames over %3 ms")
@@ -266,6 +279,9 @@ void TestEngineRecording::copyFrameGivesTheCaptureSize()
     QVERIFY(connectSimulated(engine, 352, 288, 15, 0, false));
     QSignalSpy pictures(&engine, &CaptureEngine::PictureChanged);
     QTRY_VERIFY_WITH_TIMEOUT(pictures.count() > 0, 5000);
+    engine.SetEnableNewFrameEvent(true);
+    QSignalSpy newFrames(&engine, &CaptureEngine::OnNewFrame);
+    QTRY_VERIFY_WITH_TIMEOUT(newFrames.count() >= 3, 3000);
     QVERIFY(engine.CopyFrame());
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), QSize(352, 288));
@@ -297,6 +313,30 @@ void TestEngineRecording::refusalsLeaveThePreviewRunning()
     QVERIFY(!other.SetConnected(true));
     QVERIFY(!other.Connected());
     QVERIFY(!other.LastError().isEmpty());
+}
+
+void TestEngineRecording::fullDiskEndsTheRecordingNotThePreview()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    CaptureEngine engine;
+    engine.SetVideoCodecIndex(-1); // uncompressed: fills any buffer at once
+    QVERIFY(connectSimulated(engine, 320, 240, 15));
+    QSignalSpy ended(&engine, &CaptureEngine::OnCaptureEnded);
+    engine.SetCapFilename(QStringLiteral("/dev/full"));
+    QVERIFY(engine.StartCapture());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 8000);
+    QCOMPARE(ended.first().first().toInt(), int(CaptureEngine::WriteFailed));
+    QVERIFY(!engine.IsCapturing());
+    QVERIFY(engine.Connected());
+    QVERIFY(!engine.LastError().isEmpty());
+    const quint64 before = engine.PreviewFrameCount();
+    runFor(800);
+    QVERIFY(engine.PreviewFrameCount() > before);
+    // The next recording works again.
+    const QString file = m_dir.filePath(QStringLiteral("after full.avi"));
+    QVERIFY(record(engine, file, 800));
+    QVERIFY(MediaProbe::decode(file).videoFrames > 5);
 }
 
 QTEST_MAIN(TestEngineRecording)

@@ -170,7 +170,7 @@ GstElement *DeviceCatalog::createVideoSource(const CaptureDevice &device, int in
             return nullptr;
         // Input 1 is a still picture; input 0 a moving ball.
         g_object_set(src, "is-live", TRUE, nullptr);
-        gst_util_set_object_arg(G_OBJECT(src), "pattern", input == 1 ? "smpte" : "ball");
+        gst_util_set_object_arg(G_OBJECT(src), "pattern", input == 1 ? "smpte100" : "ball");
         return src;
     }
     if (!device.device) {

@@ -205,8 +205,7 @@ bool LiveSession::open(const LiveConfig &config, QString *error)
     const bool built
         = buildVideo(config, error) && (!config.audioDevice || buildAudio(config, error));
     if (!built
-        || !gstutil::setStateAndWait(m_pipeline.get(), GST_STATE_PLAYING, kStartTimeoutMs,
-                                     error)) {
+        || !gstutil::setStateAndWait(m_pipeline.get(), GST_STATE_PLAYING, kStartTimeoutMs, error)) {
         m_frames->disconnect();
         gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
         m_videoPort.reset();
@@ -386,9 +385,10 @@ void LiveSession::onBusMessage(GstMessage *message)
     if (fromRecording) {
         if (m_current) {
             schedulePorts(0, nullptr);
+            // The file cannot be finished properly; close it as it is.
             for (RecordPort *port : { m_videoPort.get(), m_audioPort.get() })
                 if (port)
-                    port->switchNow();
+                    port->switchNow(false);
             retire(std::move(m_current));
             reapFinished(true);
         }

@@ -196,8 +196,9 @@ int PlayerSession::frame()
         return 0;
     const GstClockTime pts = m_frames ? m_frames->latestPts() : GST_CLOCK_TIME_NONE;
     const GstClockTime duration = frameDuration();
+    // A frame cut by an exact seek carries the seek time, inside the frame.
     if (GST_CLOCK_TIME_IS_VALID(pts))
-        return static_cast<int>((pts + duration / 2) / duration);
+        return static_cast<int>((pts + GST_MSECOND) / duration);
     return static_cast<int>(static_cast<GstClockTime>(positionMs()) * GST_MSECOND / duration);
 }
 

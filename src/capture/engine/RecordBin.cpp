@@ -57,12 +57,13 @@ bool acceptsI420(const QString &factory)
     return gst_element_factory_can_sink_any_caps(f.get(), i420.get());
 }
 
-GstPad *ghost(GstElement *bin, GstElement *inner, const char *name)
+// Exposes the first element's sink pad on the bin (after it is in the bin).
+GstRef<GstPad> ghost(GstElement *bin, GstElement *inner, const char *name)
 {
     GstRef<GstPad> target(gst_element_get_static_pad(inner, "sink"));
     GstPad *pad = gst_ghost_pad_new(name, target.get());
     gst_element_add_pad(bin, pad);
-    return pad;
+    return gstShare(pad);
 }
 
 } // namespace
@@ -91,20 +92,18 @@ GstElement *RecordBin::videoBranch(const RecordSpec &spec, QString *error)
             = p.videoBitrate > 0 ? p.videoBitrate : std::max(300000, w * h * spec.fps / 10);
         g_object_set(encoder, "bitrate", bitrate, "gop-size", spec.fps * 2, nullptr);
         g_object_set(single, "single-segment", TRUE, nullptr);
-        m_videoPad.reset(ghost(m_bin.get(), queue, "video"));
-        gst_object_ref(m_videoPad.get());
         if (!gstutil::addAndLink(bin, { queue, convert, scale, filter, encoder, single }, error))
             return nullptr;
+        m_videoPad = ghost(m_bin.get(), queue, "video");
         return single;
     }
     if (spec.videoEncoder.isEmpty()) {
         GstElement *filter = capsFilter("video/x-raw,format=I420", error);
         if (!filter)
             return nullptr;
-        m_videoPad.reset(ghost(m_bin.get(), queue, "video"));
-        gst_object_ref(m_videoPad.get());
         if (!gstutil::addAndLink(bin, { queue, convert, filter }, error))
             return nullptr;
+        m_videoPad = ghost(m_bin.get(), queue, "video");
         return filter;
     }
     GstElement *encoder = make(spec.videoEncoder.toUtf8().constData(), error);
@@ -113,10 +112,9 @@ GstElement *RecordBin::videoBranch(const RecordSpec &spec, QString *error)
     if (!encoder || !filter)
         return nullptr;
     CodecCatalog::configureVideoEncoder(encoder, spec.quality, spec.width, spec.height, spec.fps);
-    m_videoPad.reset(ghost(m_bin.get(), queue, "video"));
-    gst_object_ref(m_videoPad.get());
     if (!gstutil::addAndLink(bin, { queue, convert, filter, encoder }, error))
         return nullptr;
+    m_videoPad = ghost(m_bin.get(), queue, "video");
     return encoder;
 }
 
@@ -128,8 +126,6 @@ GstElement *RecordBin::audioBranch(const RecordSpec &spec, QString *error)
     GstElement *resample = make("audioresample", error);
     if (!queue || !convert || !resample)
         return nullptr;
-    m_audioPad.reset(ghost(m_bin.get(), queue, "audio"));
-    gst_object_ref(m_audioPad.get());
     if (spec.wmv) {
         const WmProfile &p = spec.profile;
         GstElement *filter = capsFilter(QStringLiteral("audio/x-raw,rate=%1,channels=%2")
@@ -141,16 +137,19 @@ GstElement *RecordBin::audioBranch(const RecordSpec &spec, QString *error)
         GstElement *single = make("identity", error);
         if (!filter || !encoder || !single)
             return nullptr;
-        g_object_set(encoder, "bitrate", p.audioBitrate, nullptr);
+        // The WMA encoder refuses rates below about 32 kbit/s.
+        g_object_set(encoder, "bitrate", std::max(p.audioBitrate, 32000), nullptr);
         g_object_set(single, "single-segment", TRUE, nullptr);
         if (!gstutil::addAndLink(bin, { queue, convert, resample, filter, encoder, single }, error))
             return nullptr;
+        m_audioPad = ghost(m_bin.get(), queue, "audio");
         return single;
     }
     if (spec.audioEncoder.isEmpty()) {
         GstElement *filter = capsFilter("audio/x-raw,format=S16LE", error);
         if (!filter || !gstutil::addAndLink(bin, { queue, convert, resample, filter }, error))
             return nullptr;
+        m_audioPad = ghost(m_bin.get(), queue, "audio");
         return filter;
     }
     GstElement *encoder = make(spec.audioEncoder.toUtf8().constData(), error);
@@ -159,6 +158,7 @@ GstElement *RecordBin::audioBranch(const RecordSpec &spec, QString *error)
     CodecCatalog::configureAudioEncoder(encoder, spec.quality);
     if (!gstutil::addAndLink(bin, { queue, convert, resample, encoder }, error))
         return nullptr;
+    m_audioPad = ghost(m_bin.get(), queue, "audio");
     return encoder;
 }
 

@@ -67,7 +67,7 @@ bool RecordPort::waitSwitched(int timeoutMs)
         lock, std::chrono::milliseconds(timeoutMs), [this] { return !m_pending; });
 }
 
-void RecordPort::switchNow()
+void RecordPort::switchNow(bool endPrevious)
 {
     GstRef<GstPad> ended;
     {
@@ -77,7 +77,7 @@ void RecordPort::switchNow()
         performLocked(&ended);
     }
     m_switched.notify_all();
-    if (ended)
+    if (ended && endPrevious)
         gst_pad_send_event(ended.get(), gst_event_new_eos());
 }
 

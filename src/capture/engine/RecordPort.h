@@ -26,8 +26,9 @@ public:
     void schedule(GstClockTime at, GstPad *peer);
     // Waits until the scheduled change has happened.
     bool waitSwitched(int timeoutMs);
-    // Carries out a scheduled change now (the stream has stalled).
-    void switchNow();
+    // Carries out a scheduled change now (the stream has stalled). Without
+    // endPrevious the previous peer gets no end-of-stream (its file is lost).
+    void switchNow(bool endPrevious = true);
 
     void setPaused(bool paused);
     // Applies from the next scheduled change.

@@ -2,8 +2,8 @@
 // program, protected by the default database password.
 //   fw_make_shipped_files <program folder>
 
+#include "core/DatabasePassword.h"
 #include "database/CatalogueSchema.h"
-#include "database/DatabasePassword.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -18,8 +18,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QString error;
-    if (!CatalogueSchema::writeShippedFiles(
-            args.at(1), DatabasePassword::builtInDefault(), &error)) {
+    if (!CatalogueSchema::writeShippedFiles(args.at(1), DatabasePassword::builtIn(), &error)) {
         err << "fw_make_shipped_files: " << error << "\n";
         return 1;
     }

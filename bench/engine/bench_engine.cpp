@@ -1,0 +1,308 @@
+// Live capture cost: the engine recording 640×480 at 30 fps from the simulated
+// camera with preview, against the same pipeline run by gst-launch-1.0, in the
+// same run. Prints CPU time ratio, dropped frames, preview frame rate and
+// resident memory growth.
+//
+//   bench_engine                 20 s per run (default)
+//   bench_engine --seconds 60    full run
+//   bench_engine --seconds 600   memory soak
+//   bench_engine --interrupt     how much of a killed recording still plays
+#include "MediaProbe.h"
+#include "capture/engine/CaptureEngine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+int indexOf(CaptureEngine &engine, bool video, const char *name)
+{
+    const int count = video ? engine.GetVideoDeviceCount() : engine.GetAudioDeviceCount();
+    for (int i = 0; i < count; ++i) {
+        if ((video ? engine.GetVideoDeviceName(i) : engine.GetAudioDeviceName(i))
+            == QLatin1String(name))
+            return i;
+    }
+    return -1;
+}
+
+// The reference asks the camera for the same picture format as the engine's
+// default colour format (RGB24).
+
+// The engine side, run in a child process so its CPU time can be read apart.
+int runEngineChild(const QString &file, int seconds, int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    CaptureEngine engine;
+    engine.SetVideoDeviceIndex(indexOf(engine, true, "Framewarden Test Camera"));
+    engine.SetAudioDeviceIndex(indexOf(engine, false, "Framewarden Test Microphone"));
+    engine.SetVideoFormat(640, 480);
+    engine.SetCaptureRate(30);
+    engine.SetVideoCodecIndex(0); // Motion JPEG (ignored for .wmv)
+    engine.SetVideoCodecQuality(80);
+    engine.SetPreview(true);
+    if (!engine.SetConnected(true)) {
+        std::fprintf(stderr, "connect failed: %s\n", qPrintable(engine.LastError()));
+        return 2;
+    }
+    engine.SetCapFilename(file);
+    if (!engine.StartCapture()) {
+        std::fprintf(stderr, "start failed: %s\n", qPrintable(engine.LastError()));
+        return 3;
+    }
+    long rssStart = 0;
+    const quint64 previewStart = engine.PreviewFrameCount();
+    QElapsedTimer clock;
+    clock.start();
+    // Memory is read once the pipeline has settled (after 5 s).
+    QTimer::singleShot(std::min(5000, seconds * 1000 / 4), &app, [&] { rssStart = rssKb(); });
+    QTimer::singleShot(seconds * 1000, &app, [&] {
+        engine.StopCapture();
+        const double elapsed = clock.elapsed() / 1000.0;
+        std::printf("preview_fps=%.2f dropped=%llu rss_start_kb=%ld rss_end_kb=%ld\n",
+            (engine.PreviewFrameCount() - previewStart) / elapsed,
+            static_cast<unsigned long long>(engine.DroppedFrameCount()), rssStart, rssKb());
+        std::fflush(stdout);
+        app.quit();
+    });
+    return app.exec();
+}
+
+QStringList referenceArgs(const QString &file, bool wmv)
+{
+    QString video = QStringLiteral(
+        "videotestsrc is-live=true pattern=ball ! video/x-raw,format=BGR,width=640,height=480 "
+        "! videoconvert ! videoscale ! videorate ! "
+        "video/x-raw,format=I420,width=640,height=480,framerate=30/1,pixel-aspect-ratio=1/1 ! "
+        "textoverlay silent=true ! tee name=t "
+        "t. ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! "
+        "video/x-raw,format=BGRx ! fakesink sync=false "
+        "t. ! queue ! videoconvert ! video/x-raw,format=I420 ! ");
+    video += wmv ? QStringLiteral("avenc_wmv2 bitrate=921600 gop-size=60 ! identity "
+                                  "single-segment=true ! asfmux streamable=false name=m ! ")
+                 : QStringLiteral("jpegenc quality=80 ! avimux name=m ! ");
+    video += QStringLiteral("filesink location=%1 ").arg(file);
+    QString audio = QStringLiteral(
+        "audiotestsrc is-live=true freq=440 volume=0.5 ! audioconvert ! audioresample ! "
+        "audio/x-raw,format=S16LE,rate=44100,channels=2 ! tee ! queue ! audioconvert ! "
+        "audioresample ! ");
+    audio += wmv ? QStringLiteral("audio/x-raw,rate=44100,channels=2 ! avenc_wmav2 bitrate=64000 "
+                                  "! identity single-segment=true ! m.")
+                 : QStringLiteral("audio/x-raw,format=S16LE ! m.");
+    QStringList args { QStringLiteral("-e"), QStringLiteral("-q") };
+    args += QProcess::splitCommand(video + audio);
+    return args;
+}
+
+struct RunResult {
+    double cpuSeconds = 0;
+    double steadyCpuSeconds = 0; // from warm-up to shortly before the end
+    double steadySeconds = 0;
+    QString output;
+    bool ok = false;
+};
+
+// CPU seconds a running process has used so far.
+double processCpu(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    // Fields after the command name, which is in parentheses.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return (fields[11].toLongLong() + fields[12].toLongLong()) / ticks;
+}
+
+// Runs a program for `seconds`, then SIGINT (which both our child and
+// gst-launch -e turn into a clean end of file), and reads its CPU time.
+RunResult runMeasured(
+    const QString &program, const QStringList &args, int seconds, bool interruptAtEnd)
+{
+    RunResult result;
+    int out[2];
+    if (pipe(out) != 0)
+        return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        std::vector<QByteArray> storage;
+        storage.push_back(QFile::encodeName(program));
+        for (const QString &a : args)
+            storage.push_back(a.toUtf8());
+        std::vector<char *> argv;
+        for (QByteArray &s : storage)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    // Steady state: from 3 s in until 1 s before the end.
+    const int warmUp = 3;
+    usleep(warmUp * 1000000u);
+    const double cpuAtWarmUp = processCpu(pid);
+    usleep(static_cast<useconds_t>(seconds - warmUp - 1) * 1000000u);
+    result.steadyCpuSeconds = processCpu(pid) - cpuAtWarmUp;
+    result.steadySeconds = seconds - warmUp - 1;
+    if (interruptAtEnd) {
+        usleep(1000000u);
+        kill(pid, SIGINT);
+    }
+    QByteArray collected;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        collected.append(buffer, static_cast<int>(n));
+    close(out[0]);
+    int status = 0;
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    result.output = QString::fromUtf8(collected);
+    result.ok = WIFEXITED(status) && (WEXITSTATUS(status) == 0);
+    return result;
+}
+
+QString field(const QString &output, const QString &key)
+{
+    for (const QString &part : output.simplified().split(QLatin1Char(' '))) {
+        if (part.startsWith(key + QLatin1Char('=')))
+            return part.mid(key.size() + 1);
+    }
+    return {};
+}
+
+void compare(const QString &self, const QString &dir, bool wmv, int seconds)
+{
+    const QString ext = wmv ? QStringLiteral(".wmv") : QStringLiteral(".avi");
+    const QString engineFile = dir + QStringLiteral("/engine") + ext;
+    const QString referenceFile = dir + QStringLiteral("/reference") + ext;
+    const RunResult engine = runMeasured(
+        self, { QStringLiteral("--child"), engineFile, QString::number(seconds) }, seconds, false);
+    const RunResult reference = runMeasured(
+        QStringLiteral("gst-launch-1.0"), referenceArgs(referenceFile, wmv), seconds, true);
+    const MediaProbe engineProbe = MediaProbe::decode(engineFile);
+    const MediaProbe referenceProbe = MediaProbe::decode(referenceFile);
+    const long rssStart = field(engine.output, QStringLiteral("rss_start_kb")).toLong();
+    const long rssEnd = field(engine.output, QStringLiteral("rss_end_kb")).toLong();
+    const int expected = seconds * 30;
+    std::printf("\n%s, %d s, 640x480 @ 30 fps with preview\n",
+        wmv ? "WMV (profile default)" : "AVI Motion JPEG + PCM", seconds);
+    std::printf("  engine     cpu %.2f s, frames %d (expected ~%d), sound %.2f s, %s\n",
+        engine.cpuSeconds, engineProbe.videoFrames, expected, engineProbe.audioMs / 1000.0,
+        engine.ok ? "ok" : "FAILED");
+    std::printf("  reference  cpu %.2f s, frames %d, sound %.2f s, %s\n", reference.cpuSeconds,
+        referenceProbe.videoFrames, referenceProbe.audioMs / 1000.0,
+        reference.ok ? "ok" : "FAILED");
+    std::printf("  steady state (%.0f s): engine cpu %.2f s, reference cpu %.2f s\n",
+        engine.steadySeconds, engine.steadyCpuSeconds, reference.steadyCpuSeconds);
+    std::printf("  cpu ratio engine/reference, steady state: %.3f (target <= 1.15)\n",
+        reference.steadyCpuSeconds > 0 ? engine.steadyCpuSeconds / reference.steadyCpuSeconds
+                                       : 0.0);
+    std::printf("  cpu ratio engine/reference, whole process incl. start-up: %.3f\n",
+        reference.cpuSeconds > 0 ? engine.cpuSeconds / reference.cpuSeconds : 0.0);
+    std::printf("  engine frames dropped by the source: %s; frames short of %d in file: %d\n",
+        qPrintable(field(engine.output, QStringLiteral("dropped"))), expected,
+        std::max(0, expected - engineProbe.videoFrames));
+    std::printf("  preview frame rate: %s fps\n",
+        qPrintable(field(engine.output, QStringLiteral("preview_fps"))));
+    std::printf("  resident memory: %ld kB after warm-up, %ld kB at end, growth %ld kB\n", rssStart,
+        rssEnd, rssEnd - rssStart);
+    std::fflush(stdout);
+}
+
+// Kills a recording process without warning and reports how much plays.
+void interrupted(const QString &self, const QString &dir, bool wmv, int seconds)
+{
+    const QString file
+        = dir + QStringLiteral("/killed") + (wmv ? QStringLiteral(".wmv") : QStringLiteral(".avi"));
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const QByteArray program = QFile::encodeName(self);
+        const QByteArray name = QFile::encodeName(file);
+        const QByteArray secs = QByteArray::number(seconds * 10);
+        execl(program.constData(), program.constData(), "--child", name.constData(),
+            secs.constData(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    usleep(static_cast<useconds_t>(seconds) * 1000000u);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    const MediaProbe probe = MediaProbe::decode(file);
+    std::printf("%s killed after %d s: file %lld bytes, %d frames decodable (%.2f s of picture), "
+                "%.2f s of sound%s\n",
+        wmv ? "WMV" : "AVI", seconds, static_cast<long long>(QFileInfo(file).size()),
+        probe.videoFrames, probe.videoFrames / 30.0, probe.audioMs / 1000.0,
+        probe.ok ? "" : qPrintable(QStringLiteral(" (") + probe.error + QLatin1Char(')')));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("FRAMEWARDEN_SIMULATED_DEVICES", "1");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 4 && QByteArray(argv[1]) == "--child")
+        return runEngineChild(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), argc, argv);
+
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption secondsOption(QStringLiteral("seconds"),
+        QStringLiteral("Length of each run (default 20)."), QStringLiteral("s"),
+        QStringLiteral("20"));
+    QCommandLineOption interruptOption(
+        QStringLiteral("interrupt"), QStringLiteral("Measure recordings killed mid-way."));
+    QCommandLineOption onlyOption(
+        QStringLiteral("only"), QStringLiteral("avi or wmv"), QStringLiteral("format"));
+    parser.addOptions({ secondsOption, interruptOption, onlyOption });
+    parser.process(app);
+    const int seconds = std::max(5, parser.value(secondsOption).toInt());
+    QTemporaryDir dir;
+    const QString self = QCoreApplication::applicationFilePath();
+    if (parser.isSet(interruptOption)) {
+        interrupted(self, dir.path(), false, seconds);
+        interrupted(self, dir.path(), true, seconds);
+        return 0;
+    }
+    const QString only = parser.value(onlyOption);
+    if (only != QLatin1String("wmv"))
+        compare(self, dir.path(), false, seconds);
+    if (only != QLatin1String("avi"))
+        compare(self, dir.path(), true, seconds);
+    return 0;
+}

@@ -1,0 +1,140 @@
+// Start-up time of Framewarden's main window against a bare Qt window.
+//
+//   bench_startup            5 runs of each kind (about half a minute)
+//   bench_startup --full     30 runs of each kind
+//
+// Each run is a fresh process of this program, offscreen, timed from the
+// process start until its window is shown (for Framewarden: until the loading
+// sequence has finished) and the process has exited. Kinds: a bare
+// QMainWindow, Framewarden's first run (no config.ini) and its normal run
+// (config.ini present, empty catalogue).
+
+#include "app/DialogPresenter.h"
+#include "app/TFormMain.h"
+#include "app/TForm_Splash.h"
+#include "core/KeyringSecretStore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+class AnsweringPresenter : public DialogPresenter {
+public:
+    DialogAnswer show(QWidget *, DialogKind, const QString &, DialogButtons buttons) override
+    {
+        return buttons == DialogButtons::YesNo ? DialogAnswer::Yes : DialogAnswer::Ok;
+    }
+    void showAbout(QWidget *, const QString &, const QString &) override { }
+};
+
+int childBare(QApplication &app)
+{
+    QMainWindow window;
+    window.resize(1022, 766);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 10000))
+        return 2;
+    QTimer::singleShot(0, &app, &QApplication::quit);
+    return app.exec();
+}
+
+int childShell(QApplication &app, const QString &folder, bool applyFirstRun)
+{
+    auto *splash = new TForm_Splash;
+    splash->show();
+    QApplication::processEvents();
+    QApplication::setApplicationName(QStringLiteral("Framewarden "));
+    AnsweringPresenter presenter;
+    KeyringSecretStore secrets(QStringLiteral("Framewarden"));
+    MainWindowSetup setup;
+    setup.programFolder = folder;
+    setup.presenter = &presenter;
+    setup.secrets = &secrets;
+    setup.splash = splash;
+    TFormMain window(setup);
+    window.show();
+    if (!QTest::qWaitFor([&] { return window.isLoaded(); }, 20000))
+        return 2;
+    if (applyFirstRun)
+        window.control<QAbstractButton>(QStringLiteral("SB_ApplyPref"))->click();
+    QTimer::singleShot(0, &app, &QApplication::quit);
+    return app.exec();
+}
+
+double timeChild(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationFilePath(), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "child %s failed: %s\n", qPrintable(args.join(' ')),
+            p.readAllStandardError().constData());
+        return -1;
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+int driver(int runs)
+{
+    QList<double> bare, first, normal;
+    for (int i = 0; i < runs; ++i) {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        bare << timeChild({ QStringLiteral("--child-bare") });
+        first << timeChild({ QStringLiteral("--child-first"), folder });
+        // The first run's Apply wrote config.ini: the next start is a normal one.
+        if (!QFile::exists(folder + QStringLiteral("config.ini"))) {
+            std::fprintf(stderr, "first run wrote no config.ini\n");
+            return 1;
+        }
+        normal << timeChild({ QStringLiteral("--child-normal"), folder });
+        if (bare.last() < 0 || first.last() < 0 || normal.last() < 0)
+            return 1;
+    }
+    const double b = median(bare), f = median(first), n = median(normal);
+    std::printf(
+        "runs per kind: %d (median wall time, process start to window shown and exit)\n", runs);
+    std::printf("bare Qt window:           %8.1f ms\n", b);
+    std::printf("Framewarden first run:    %8.1f ms   ratio %.2fx\n", f, f / b);
+    std::printf("Framewarden normal run:   %8.1f ms   ratio %.2fx\n", n, n / b);
+    std::printf("target: at most 3.00x\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode.startsWith(QStringLiteral("--child-"))) {
+        QApplication app(argc, argv);
+        if (mode == QStringLiteral("--child-bare"))
+            return childBare(app);
+        const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+        return childShell(app, folder, mode == QStringLiteral("--child-first"));
+    }
+    QCoreApplication app(argc, argv);
+    return driver(mode == QStringLiteral("--full") ? 30 : 5);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "library/LibraryKind.h"
+
+#include <QColor>
+#include <QRect>
+#include <QStyledItemDelegate>
+
+// Where the parts of a record panel sit. The detail layout has one column
+// of wide panels; the thumbnail layout four columns of panels as wide as
+// the thumbnail, the selection box at left offset 68.
+struct RecordPanelGeometry {
+    int columns = 1;
+    int panelWidth = 520; // the record panel
+    int checkBoxLeft = 500; // the selection box's left offset
+    int gridPanelWidth = 528; // one cell of the grid
+    int panelHeight = 70;
+
+    static constexpr int ThumbnailWidth = 83;
+    static constexpr int ThumbnailHeight = 62;
+    QRect thumbnailRect() const { return { 2, 4, ThumbnailWidth, ThumbnailHeight }; }
+    QRect checkBoxRect() const { return { checkBoxLeft, 4, 14, 14 }; }
+    bool operator==(const RecordPanelGeometry &) const = default;
+};
+
+// Paints one item as its record panel: thumbnail, selection box and the
+// labelled fields; dark grey with silver text, the current item black with
+// lime (videos) or blue (pictures) text.
+class RecordPanelDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    RecordPanelDelegate(LibraryKind kind, QObject *parent = nullptr);
+
+    void setGeometry(const RecordPanelGeometry &g) { m_geometry = g; }
+    const RecordPanelGeometry &geometry() const { return m_geometry; }
+
+    static QColor panelColour() { return QColor(96, 96, 96); }
+    QColor focusTextColour() const;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    void paintFields(QPainter *painter, const QRect &area, const QModelIndex &index) const;
+
+    LibraryKind m_kind;
+    RecordPanelGeometry m_geometry;
+};

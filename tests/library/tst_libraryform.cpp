@@ -1,0 +1,364 @@
+#include "LibraryFixture.h"
+#include "database/Cursor.h"
+#include "database/Transaction.h"
+#include "library/CategoryTreeModel.h"
+#include "library/LibraryItemModel.h"
+#include "library/LibraryView.h"
+#include "library/ui/CategoryTreeView.h"
+#include "library/ui/LibraryForm.h"
+#include "library/ui/LibraryGridView.h"
+#include "library/ui/LibraryHost.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString all = " ALL CATEGORIES";
+
+class FakeHost : public LibraryHost {
+public:
+    explicit FakeHost(LibraryFixture &fx)
+        : m_fx(fx)
+    {
+    }
+    QString message(const QString &key) const override
+    {
+        return key == "MSG0095" ? QString("Enter new category name here") : "<" + key + ">";
+    }
+    void showError(QWidget *, const QString &key) override { errors << key; }
+    Answer askYesNo(QWidget *, const QString &key, bool) override
+    {
+        questions << key;
+        return answer;
+    }
+    void showStatus(const QString &text, StatusColour colour) override
+    {
+        statusText = text;
+        statusColour = colour;
+    }
+    QString databaseFolder() const override { return m_fx.databaseFolder(); }
+    QString programFolder() const override { return m_fx.program().path(); }
+    void playVideo(qint64 key) override { played << key; }
+
+    QStringList errors, questions;
+    QList<qint64> played;
+    Answer answer = Answer::Yes;
+    QString statusText;
+    StatusColour statusColour = StatusColour::Normal;
+
+private:
+    LibraryFixture &m_fx;
+};
+
+struct Page {
+    explicit Page(LibraryKind kind)
+        : host(fx)
+        , form(kind, host, fx.pageCursor(kind))
+    {
+        form.resize(700, 700);
+    }
+    void show()
+    {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+    }
+    QAbstractButton *button(const QString &name) { return form.control<QAbstractButton>(name); }
+    LibraryGridView &grid() { return form.grid(); }
+    // Clicks the selection box of an item.
+    void clickBox(int item, Qt::KeyboardModifiers mods = {})
+    {
+        const QModelIndex index = form.itemModel().indexOfItem(item);
+        const QRect cell = grid().visualRect(index);
+        const QPoint at = cell.topLeft() + grid().panelGeometry().checkBoxRect().center();
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, mods, at);
+    }
+    void selectNode(CategoryTreeView *tree, const QString &path)
+    {
+        auto *model = static_cast<CategoryTreeModel *>(tree->model());
+        const QModelIndex index = model->indexOfPath(path);
+        QVERIFY2(index.isValid(), qPrintable(path));
+        tree->scrollTo(index);
+        tree->setFocus();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+    }
+    CategoryTreeView *catTree() { return form.control<CategoryTreeView>("ElTree_vCat"); }
+    int shownCount() { return form.control<QLabel>("LMLabel_vItemCount")->text().toInt(); }
+
+    LibraryFixture fx;
+    FakeHost host;
+    LibraryForm form;
+};
+
+} // namespace
+
+class TestLibraryForm : public QObject {
+    Q_OBJECT
+private slots:
+    void namedControls()
+    {
+        Page v(LibraryKind::Video);
+        Page p(LibraryKind::Picture);
+        for (const char *name : { "Panel_vCat", "Panel_vSearch", "ElTree_vCat", "ElTree_vCatSearch",
+                 "LMEdit_vCategory", "SB_vCatNew", "SB_VSelectAll", "SB_VShowSub", "DBCtrlGrid_V",
+                 "LMLabel_vItemCount", "CB_vAdvanced", "LMEdit_Time2", "SB_vResetCriteria" })
+            QVERIFY2(v.form.findChild<QWidget *>(name), name);
+        QVERIFY(v.form.infoPanel()->findChild<QWidget *>("Memo_Descp"));
+        for (const char *name : { "Panel_iCat", "ElTree_iCatSearch", "SB_iCatNew", "SB_iSelectAll",
+                 "SB_iEmpty", "DBCtrlGrid_I", "LMLabel_iItemCount", "CB_iSearchDate",
+                 "LCBox_iSearchCalendar", "SB_iStartSearch" })
+            QVERIFY2(p.form.findChild<QWidget *>(name), name);
+        QVERIFY(!p.form.infoPanel());
+    }
+
+    void defaultTreeAndWorkingFileAfterHiding()
+    {
+        Page page(LibraryKind::Picture);
+        QVERIFY2(page.fx.isOpen(), qPrintable(page.fx.openError()));
+        page.show();
+        const QString working = page.fx.databaseFolder() + "iCategories.cat";
+        QVERIFY(!QFile::exists(working));
+        page.button("SB_VCategory")->click();
+        QVERIFY(page.form.control("Panel_vCat")->isVisible());
+        const QModelIndex allIndex = page.form.categoryModel().index(0, 0);
+        QCOMPARE(page.form.categoryModel().rowCount(allIndex), 2);
+        QVERIFY(!QFile::exists(working));
+        page.button("SB_VCategory")->click();
+        QVERIFY(!page.form.control("Panel_vCat")->isVisible());
+        QVERIFY(QFile::exists(working));
+    }
+
+    void addIsOfferedOnlyWhereAllowed()
+    {
+        Page page(LibraryKind::Video);
+        page.show();
+        page.button("SB_VCategory")->click();
+        auto *add = page.button("SB_vCatNew");
+        auto *rename = page.button("SB_vCatRename");
+        QVERIFY(!add->isEnabled());
+        for (const char *top : { " INBOX", " GENERAL", " RECYCLE BIN" }) {
+            page.selectNode(page.catTree(), top);
+            QVERIFY2(!add->isEnabled(), top);
+            QVERIFY(!rename->isEnabled());
+        }
+        QVERIFY(page.button("SB_VEmpty")->isVisibleTo(&page.form));
+        QVERIFY(!page.button("SB_VDelete")->isVisibleTo(&page.form));
+        page.selectNode(page.catTree(), all);
+        QVERIFY(add->isEnabled());
+        QVERIFY(!page.button("SB_VEmpty")->isVisibleTo(&page.form));
+        page.selectNode(page.catTree(), all + "->RA");
+        QVERIFY(add->isEnabled());
+        QVERIFY(rename->isEnabled());
+        auto *edit = page.form.control<QLineEdit>("LMEdit_vCategory");
+        QCOMPARE(edit->text(), QString("RA"));
+        edit->setText("   ");
+        add->click();
+        QCOMPARE(edit->text(), QString("Enter new category name here"));
+        edit->setText("  Live  ");
+        add->click();
+        QVERIFY(page.form.categoryModel().indexOfPath(all + "->RA->Live").isValid());
+        QCOMPARE(page.form.filterText(), QString("Cat=' ALL CATEGORIES->RA'"));
+    }
+
+    void shiftClickRanges()
+    {
+        Page page(LibraryKind::Video);
+        QList<qint64> keys;
+        for (int i = 0; i < 6; ++i)
+            keys << page.fx.addItem(LibraryKind::Video, " INBOX");
+        page.form.setFilterText("Cat=' INBOX'");
+        page.form.start();
+        page.show();
+        QCOMPARE(page.shownCount(), 6);
+        page.clickBox(1);
+        page.clickBox(4, Qt::ShiftModifier);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(page.fx.selected(LibraryKind::Video, keys[i]), i >= 1 && i <= 4);
+        QTest::keyClick(&page.grid(), Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(page.form.view().selectedCount(), 0);
+        page.clickBox(0, Qt::ShiftModifier);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(page.fx.selected(LibraryKind::Video, keys[i]), i == 0);
+        QTest::keyClick(&page.grid(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(page.form.view().selectedCount(), 6);
+    }
+
+    void deleteAskAndDropOntoNodes()
+    {
+        Page page(LibraryKind::Video);
+        QList<qint64> keys;
+        for (int i = 0; i < 4; ++i)
+            keys << page.fx.addItem(LibraryKind::Video, " INBOX");
+        page.form.setFilterText("Cat=' INBOX'");
+        page.form.start();
+        page.show();
+        page.button("SB_VDelete")->click();
+        QCOMPARE(page.host.errors, QStringList { "MSG0016" });
+        page.clickBox(0);
+        page.host.answer = LibraryHost::Answer::No;
+        page.button("SB_VDelete")->click();
+        QCOMPARE(page.host.questions, QStringList { "MSG0017" });
+        QCOMPARE(page.fx.cat(LibraryKind::Video, keys[0]), QString(" INBOX"));
+        QVERIFY(!page.fx.selected(LibraryKind::Video, keys[0]));
+
+        page.button("SB_VCategory")->click();
+        const QModelIndex ra = page.form.categoryModel().indexOfPath(all + "->RA");
+        page.clickBox(1);
+        page.clickBox(2);
+        page.form.ElTree_vCatDragDrop(ra, keys[3]);
+        QCOMPARE(page.fx.cat(LibraryKind::Video, keys[1]), all + "->RA");
+        QCOMPARE(page.fx.cat(LibraryKind::Video, keys[2]), all + "->RA");
+        QCOMPARE(page.fx.cat(LibraryKind::Video, keys[3]), QString(" INBOX"));
+        QCOMPARE(page.shownCount(), 2);
+        page.form.ElTree_vCatDragDrop(
+            page.form.categoryModel().indexOfPath(" RECYCLE BIN"), keys[3]);
+        QCOMPARE(page.fx.cat(LibraryKind::Video, keys[3]), QString(" RECYCLE BIN"));
+        QCOMPARE(page.shownCount(), 1);
+    }
+
+    void emptyRecycleBinLeavesTheEmptyLook()
+    {
+        Page page(LibraryKind::Picture);
+        QTemporaryDir media;
+        QStringList files;
+        for (int i = 0; i < 3; ++i) {
+            files << media.filePath(QString("i%1.jpg").arg(i));
+            QFile f(files.last());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            page.fx.addItem(LibraryKind::Picture, " RECYCLE BIN", { { "File", files.last() } });
+        }
+        page.show();
+        page.button("SB_VCategory")->click();
+        page.selectNode(page.catTree(), " RECYCLE BIN");
+        QCOMPARE(page.shownCount(), 3);
+        page.host.answer = LibraryHost::Answer::Closed;
+        page.button("SB_VEmpty")->click();
+        QCOMPARE(page.shownCount(), 3);
+        page.host.answer = LibraryHost::Answer::Yes;
+        page.button("SB_VEmpty")->click();
+        QCOMPARE(page.host.questions, QStringList({ "MSG0037", "MSG0037" }));
+        QCOMPARE(page.shownCount(), 0);
+        for (const QString &f : files)
+            QVERIFY(!QFile::exists(f));
+        QCOMPARE(page.fx.count(LibraryKind::Picture), 0);
+        QCOMPARE(page.grid().property("recordPanelVisible").toBool(), false);
+        QVERIFY(!page.button("SB_VListView")->isEnabled());
+        QVERIFY(!page.button("SB_VDetailView")->isEnabled());
+    }
+
+    void thumbnailLayoutTwiceAndBack()
+    {
+        Page page(LibraryKind::Video);
+        for (int i = 0; i < 9; ++i)
+            page.fx.addItem(LibraryKind::Video, " INBOX");
+        page.form.start();
+        page.show();
+        const RecordPanelGeometry detail = page.grid().panelGeometry();
+        page.button("SB_VListView")->click();
+        page.button("SB_VListView")->click();
+        const RecordPanelGeometry thumbs = page.grid().panelGeometry();
+        QCOMPARE(thumbs.columns, 4);
+        QCOMPARE(thumbs.gridPanelWidth, 88);
+        QCOMPARE(thumbs.checkBoxLeft, 68);
+        QCOMPARE(thumbs.panelWidth, RecordPanelGeometry::ThumbnailWidth);
+        QCOMPARE(page.grid().model()->rowCount(), 3);
+        page.button("SB_VDetailView")->click();
+        QVERIFY(page.grid().panelGeometry() == detail);
+        QVERIFY(page.button("SB_VDetailView")->isChecked());
+        QVERIFY(!page.button("SB_VListView")->isChecked());
+    }
+
+    void searchPanelMarksAndResets()
+    {
+        Page page(LibraryKind::Video);
+        const qint64 a
+            = page.fx.addItem(LibraryKind::Video, all + "->RA", { { "File", "/v/Trip.avi" } });
+        page.fx.addItem(LibraryKind::Video, all + "->RA", { { "File", "/v/home.avi" } });
+        const qint64 inbox
+            = page.fx.addItem(LibraryKind::Video, " INBOX", { { "File", "/v/trip2.avi" } });
+        page.form.setFilterText("Cat=' INBOX'");
+        page.form.start();
+        page.show();
+        page.button("SB_VSearch")->click();
+        QCOMPARE(page.form.searchScope(), all);
+        QCOMPARE(page.shownCount(), 0);
+        page.form.control<QLineEdit>("LMEdit_vName")->setText("TRIP");
+        page.button("SB_vStartSearch")->click();
+        QVERIFY(page.fx.marked(LibraryKind::Video, a));
+        QVERIFY(!page.fx.marked(LibraryKind::Video, inbox));
+        QCOMPARE(page.host.statusText, QString("<STA007>1<STA008>"));
+        QCOMPARE(page.form.view().itemCount(), 1);
+
+        // Delete while searching: the hit goes to the bin and stays in view.
+        page.clickBox(0);
+        page.button("SB_VDelete")->click();
+        QCOMPARE(page.fx.cat(LibraryKind::Video, a), QString(" RECYCLE BIN"));
+        QCOMPARE(page.form.view().itemCount(), 1);
+
+        page.button("SB_vResetCriteria")->click();
+        QCOMPARE(page.form.view().itemCount(), 0);
+        QVERIFY(page.form.control<QLineEdit>("LMEdit_vName")->text().isEmpty());
+        page.button("SB_VSearch")->click();
+        QCOMPARE(page.form.filterText(), QString("Cat=' INBOX'"));
+        QCOMPARE(page.form.view().itemCount(), 1);
+    }
+
+    void tomsCategoryEverywhere()
+    {
+        Page page(LibraryKind::Picture);
+        page.show();
+        page.button("SB_VCategory")->click();
+        page.selectNode(page.catTree(), all);
+        page.form.control<QLineEdit>("LMEdit_vCategory")->setText("Tom's");
+        page.button("SB_vCatNew")->click();
+        const QString toms = all + "->Tom's";
+        const qint64 key = page.fx.addItem(LibraryKind::Picture, toms);
+        page.selectNode(page.catTree(), toms);
+        QCOMPARE(page.shownCount(), 1);
+        page.form.control<QLineEdit>("LMEdit_vCategory")->setText("O'Brien's");
+        page.button("SB_vCatRename")->click();
+        QCOMPARE(page.fx.cat(LibraryKind::Picture, key), all + "->O'Brien's");
+        QCOMPARE(page.shownCount(), 1);
+        const QString saved = page.form.filterText();
+        page.form.setFilterText(saved);
+        page.form.refreshPage();
+        QCOMPARE(page.shownCount(), 1);
+    }
+
+    void bigViewLoadsOnlyShownThumbnails()
+    {
+        Page page(LibraryKind::Video);
+        QImage image(83, 62, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        Transaction tx(page.fx.catalogue().EDB());
+        for (int i = 0; i < 3000; ++i)
+            page.fx.addItem(LibraryKind::Video, " INBOX", { { "MinFrame", png } });
+        QVERIFY(tx.commit());
+        page.form.start();
+        page.show();
+        QCOMPARE(page.shownCount(), 3000);
+        page.button("SB_VListView")->click();
+        QApplication::processEvents();
+        const int visibleCells = 4 * (page.grid().viewport()->height() / 70 + 2);
+        QVERIFY(page.form.itemModel().thumbnailLoads() > 0);
+        QVERIFY(page.form.itemModel().thumbnailLoads() <= visibleCells);
+        page.grid().verticalScrollBar()->setValue(page.grid().verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        QVERIFY(page.form.itemModel().thumbnailLoads() <= 2 * visibleCells);
+    }
+};
+
+QTEST_MAIN(TestLibraryForm)
+#include "tst_libraryform.moc"

@@ -1,0 +1,245 @@
+#include "ShellFixture.h"
+#include "app/DetachedWindow.h"
+#include "app/PreferencesForm.h"
+#include "app/ShellForm.h"
+#include "app/TForm_Splash.h"
+#include "core/IniFile.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstRunThenApplyThenRestore()
+    {
+        TestProgramFolder folder;
+        {
+            ShellRun run(folder);
+            QVERIFY(run.presenter.texts().contains(run.window->messages().text("MSG0003")));
+            QCOMPARE(run.c<QTabWidget>("PageControl_Right")->currentWidget(), run.c("Tab_Pref"));
+            QCOMPARE(run.c<QTabWidget>("PageControl_Pref")->currentIndex(), 0);
+            for (const char *n : { "Panel_SysPanel", "Panel_vControl", "Panel_iControl",
+                     "SB_CancelPref", "SB_SavePref", "SB_Config_BrowseVideo",
+                     "SB_Config_BrowseImage", "LMEdit_Video", "LMEdit_Image" })
+                QVERIFY2(!run.c(n)->isEnabled(), n);
+            QCOMPARE(run.c<QComboBox>("LCBox_VideoCodec")->currentIndex(), 0);
+            QCOMPARE(run.window->geometry().size(), QSize(1024, 742));
+            QVERIFY(!QFile::exists(folder.filePath("config.ini")));
+
+            run.c<QLineEdit>("LMEdit_SMTPPass")->setText("hunter2");
+            run.c<QPushButton>("SB_ApplyPref")->click();
+            QVERIFY(QFile::exists(folder.filePath("config.ini")));
+            IniFile ini(folder.filePath("config.ini"));
+            QVERIFY(ini.load());
+            const QStringList expected = QString::fromUtf8(
+                readFile(TestProgramFolder::sourcePath() + "/tests/data/config_keys.txt"))
+                                             .split('\n', Qt::SkipEmptyParts);
+            int checked = 0;
+            for (const QString &line : expected) {
+                if (line.startsWith('#'))
+                    continue;
+                const QStringList parts = line.split('|');
+                QVERIFY2(ini.hasKey(parts.at(0), parts.at(1)), qPrintable(line));
+                ++checked;
+            }
+            QCOMPARE(checked, 76);
+            QVERIFY(!readFile(folder.filePath("config.ini")).contains("hunter2"));
+            QCOMPARE(run.secrets.read("SMTP Pass"), QString("hunter2"));
+            QVERIFY(run.c("Panel_SysPanel")->isEnabled());
+            QVERIFY(run.c("SB_SavePref")->isEnabled());
+            // The folder browse buttons belong to folder relocation, not built here.
+            QVERIFY(!run.c("SB_Config_BrowseVideo")->isEnabled());
+
+            run.window->setGeometry(30, 40, 1000, 720);
+            run.c<QTabWidget>("PageControl_Lib")->setCurrentIndex(2);
+            run.c("Panel_vCat")->setFixedHeight(150);
+            run.window->formR().setGeometry(200, 210, 400, 300);
+            QVERIFY(run.window->close());
+        }
+        IniFile saved(folder.filePath("config.ini"));
+        QVERIFY(saved.load());
+        QCOMPARE(saved.readInteger("WINDOW STATUS", "Main_W", 0), 1000);
+        QCOMPARE(saved.readInteger("DEVICE SETTING", "TV Last Channel", 0), 1);
+
+        ShellRun again(folder);
+        QVERIFY(!again.presenter.texts().contains(again.window->messages().text("MSG0003")));
+        QCOMPARE(again.window->size(), QSize(1000, 720));
+        QCOMPARE(again.c<QTabWidget>("PageControl_Lib")->currentIndex(), 2);
+        QCOMPARE(again.c("Panel_vCat")->maximumHeight(), 150);
+        QCOMPARE(again.window->formR().size(), QSize(400, 300));
+        QVERIFY(again.c("Panel_SysPanel")->isEnabled());
+        QCOMPARE(again.window->imageFilter, QString("Cat=' INBOX'"));
+    }
+
+    void frameRateOnly()
+    {
+        TestProgramFolder folder;
+        writeFile(folder.filePath("config.ini"), "[CAPTURE SETTING]\nFrame Rate=30\n");
+        ShellRun run(folder);
+        QCOMPARE(run.c<QLineEdit>("LMEdit_FrameRate")->text(), QString("30"));
+        QCOMPARE(run.c<QComboBox>("LCBox_X")->currentText(), QString("320"));
+        QCOMPARE(run.c<QComboBox>("LCBox_Size")->currentText(), QString("18"));
+        QCOMPARE(run.c<QLineEdit>("E_WBport")->text(), QString("8080"));
+        QCOMPARE(run.c<QLineEdit>("LMEdit_SMTPIP")->text(), QString("127.0.0.1"));
+        QCOMPARE(run.c<QLineEdit>("LMEdit_Db")->text(), folder.path() + "Data");
+        QVERIFY(run.c<QAbstractButton>("CB_Audio")->isChecked());
+        QVERIFY(run.c<QAbstractButton>("RB_DoNo")->isChecked());
+        QVERIFY(run.c<QAbstractButton>("RB_DispDefault")->isChecked());
+        QVERIFY(QFileInfo(folder.filePath("Video")).isDir());
+        QVERIFY(!run.presenter.texts().contains(run.window->messages().text("MSG0003")));
+    }
+
+    void settingEffects_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("checkedOrShown");
+        QTest::newRow("TV Input=7 antenna")
+            << QByteArray("[DEVICE SETTING]\nTV Input=7\n") << "RB_Ant" << true;
+        QTest::newRow("TV Input=2 antenna")
+            << QByteArray("[DEVICE SETTING]\nTV Input=2\n") << "RB_Ant" << true;
+        QTest::newRow("TV Input=1 cable")
+            << QByteArray("[DEVICE SETTING]\nTV Input=1\n") << "RB_Cable" << true;
+        QTest::newRow("webcast off") << QByteArray("[DEVICE SETTING]\nWebcast Enabled=0\n")
+                                     << "LMDGroupBox_Webcast" << false;
+        QTest::newRow("webcast off hides mail")
+            << QByteArray("[DEVICE SETTING]\nWebcast Enabled=0\n") << "LMDGroupBox_internet"
+            << false;
+        QTest::newRow("webcast on") << QByteArray("[DEVICE SETTING]\nWebcast Enabled=1\n")
+                                    << "LMDGroupBox_internet" << true;
+    }
+    void settingEffects()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, control);
+        QFETCH(bool, checkedOrShown);
+        TestProgramFolder folder;
+        writeFile(folder.filePath("config.ini"), ini);
+        ShellRun run(folder);
+        QWidget *w = run.window->control(control);
+        QVERIFY(w);
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            QCOMPARE(b->isChecked(), checkedOrShown);
+        else
+            QCOMPARE(!w->isHidden(), checkedOrShown);
+    }
+
+    void panelHeightZeroRestoresDefault()
+    {
+        TestProgramFolder folder;
+        writeFile(
+            folder.filePath("config.ini"), "[WINDOW STATUS]\nPanel_vCat=0\nPanel_iSearch=120\n");
+        ShellRun run(folder);
+        QCOMPARE(run.c("Panel_vCat")->maximumHeight(), 262);
+        QCOMPARE(run.c("Panel_iSearch")->maximumHeight(), 120);
+    }
+
+    void badConfigLoadsDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("garbage") << QByteArray(
+            "\x00\x01\xff\xfe[[\n==\nkey without section=3\n[]\n", 32);
+        QTest::newRow("not utf-8")
+            << QByteArray("[GENERAL]\nSMTP User=\xff\xfe\n[CAPTURE SETTING]\nScreen X=\xe9\n");
+        QTest::newRow("huge numbers")
+            << QByteArray("[DEVICE SETTING]\nVideo Device=999999999999999\n"
+                          "[WINDOW STATUS]\nMain_W=99999999999999\nCurrent Tab1=77\n"
+                          "Window_R Width=-5\n");
+        QTest::newRow("non-numeric")
+            << QByteArray("[CAPTURE SETTING]\nPreview Size=wide\nWM9 Profile=x\n"
+                          "Overlay Text Size=big\n[WINDOW STATUS]\nMain_H=tall\n");
+    }
+    void badConfigLoadsDefaults()
+    {
+        QFETCH(QByteArray, ini);
+        TestProgramFolder folder;
+        writeFile(folder.filePath("config.ini"), ini);
+        ShellRun run(folder);
+        QVERIFY(run.window->isLoaded());
+        QCOMPARE(run.c<QComboBox>("LCBox_Size")->currentText(), QString("18"));
+        QVERIFY(run.window->height() > 0);
+        QVERIFY(run.c<QTabWidget>("PageControl_Right")->currentIndex() >= 0);
+        QVERIFY(run.window->close());
+    }
+
+    void mailPasswordMovesOutOfTheFile()
+    {
+        TestProgramFolder folder;
+        writeFile(folder.filePath("config.ini"), "[GENERAL]\nSMTP IP=10.0.0.1\nSMTP Pass=s3cret\n");
+        ShellRun run(folder);
+        QCOMPARE(run.c<QLineEdit>("LMEdit_SMTPPass")->text(), QString("s3cret"));
+        QCOMPARE(run.secrets.read("SMTP Pass"), QString("s3cret"));
+        const QByteArray file = readFile(folder.filePath("config.ini"));
+        QVERIFY(!file.contains("s3cret"));
+        QVERIFY(file.contains("SMTP IP=10.0.0.1"));
+        QVERIFY(run.c<QLabel>("L_SMTPPassNote")->text().contains("until the program ends"));
+    }
+
+    void startRecSwitch_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("first argument") << QStringList { "-StartRec" } << 2;
+        QTest::newRow("second argument") << QStringList { "x", "-StartRec" } << 0;
+        QTest::newRow("other case") << QStringList { "-startrec" } << 0;
+    }
+    void startRecSwitch()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, clicks);
+        TestProgramFolder folder;
+        writeFile(folder.filePath("config.ini"), "[GENERAL]\n");
+        int pressed = 0;
+        ShellRun run(folder, args, [&pressed](TFormMain &w) {
+            for (const char *n : { "SB_vrConnect", "SB_vrStart" }) {
+                auto *b = new QPushButton(w.control("Panel_REC"));
+                b->setObjectName(QLatin1String(n));
+                b->setCheckable(true);
+                QObject::connect(
+                    b, &QPushButton::clicked, [&pressed](bool down) { pressed += down; });
+            }
+        });
+        QCOMPARE(pressed, clicks);
+    }
+
+    void helpAndAbout()
+    {
+        TestProgramFolder folder;
+        writeFile(folder.filePath("config.ini"), "[GENERAL]\n");
+        ShellRun run(folder);
+        run.window->shellForm().HelpContentClick();
+        QCOMPARE(run.presenter.shown.last().text, run.window->messages().text("MSG0056"));
+        QCOMPARE(run.presenter.shown.last().kind, DialogKind::Error);
+        writeFile(folder.filePath("Framewarden.chm"), "x");
+        run.window->shellForm().HelpContentClick();
+        QCOMPARE(run.opened.last(), QUrl::fromLocalFile(folder.filePath("Framewarden.chm")));
+
+        run.window->activateWindow();
+        QTest::keyClick(run.window.get(), Qt::Key_F1);
+        QCOMPARE(run.opened.last(), QUrl::fromLocalFile(folder.filePath("Help/help.htm")));
+        QVERIFY(QFile::exists(TestProgramFolder::templatePath() + "/Help/help.htm"));
+
+        run.window->shellForm().AboutClick();
+        QVERIFY(run.presenter.shown.last().text.contains("Version 4.4 Release 080605"));
+    }
+
+    void splashBanner()
+    {
+        TForm_Splash splash;
+        QCOMPARE(splash.findChild<QLabel *>("Label1")->text(),
+            QString("FRAMEWARDEN  VERSION 4.4  RELEASE 080605"));
+        QCOMPARE(
+            splash.findChild<QLabel *>("L_Loading")->text(), QString("Initializing system ..."));
+        QCOMPARE(splash.size(), QSize(401, 277));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
