@@ -1,42 +1,14 @@
 #include "app/CaptureEngines.h"
 
 #include "capture/engine/CaptureEngine.h"
+#include "capture/engine/ui/EngineDialogSet.h"
+#include "capture/engine/ui/VideoWidget.h"
 
-#include <QMouseEvent>
-#include <QPainter>
 #include <QWidget>
 
 #include <functional>
 
 namespace {
-
-// Paints the engine's latest picture, scaled to the widget.
-class EngineView : public QWidget {
-public:
-    EngineView(CaptureEngine &engine, const QString &name)
-        : m_engine(engine)
-    {
-        setObjectName(name);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        QObject::connect(&engine, &CaptureEngine::PictureChanged, this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QImage picture = m_engine.CurrentPicture();
-        if (picture.isNull())
-            p.fillRect(rect(), Qt::black);
-        else
-            p.drawImage(rect(), picture);
-    }
-    void mousePressEvent(QMouseEvent *) override { m_engine.NotifyClick(); }
-    void mouseDoubleClickEvent(QMouseEvent *) override { m_engine.NotifyDblClick(); }
-
-private:
-    CaptureEngine &m_engine;
-};
 
 QStringList names(int count, const std::function<QString(int)> &name)
 {
@@ -54,8 +26,13 @@ CaptureEngines::CaptureEngines()
 {
     m_recorder->setObjectName(QStringLiteral("VCX_RecEngine"));
     m_player->setObjectName(QStringLiteral("VCX1Engine"));
-    m_recorderView = new EngineView(*m_recorder, QStringLiteral("VCX_Rec"));
-    m_playerView = new EngineView(*m_player, QStringLiteral("VCX1"));
+    m_recorderView = new VideoWidget(*m_recorder);
+    m_recorderView->setObjectName(QStringLiteral("VCX_Rec"));
+    m_playerView = new VideoWidget(*m_player);
+    m_playerView->setObjectName(QStringLiteral("VCX1"));
+    m_dialogs = std::make_unique<EngineDialogSet>();
+    m_recorder->SetDialogs(m_dialogs.get());
+    m_player->SetDialogs(m_dialogs.get());
     QObject::connect(m_player.get(), &CaptureEngine::OnPlayerChangeState, m_player.get(),
         [this](int state) { m_playerState = state; });
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CaptureEngine;
+class EngineDialogSet;
 
 // The real engines of the main window: the recorder VCX_Rec and the player
 // VCX1, each shown by a widget that paints its latest picture.
@@ -53,5 +54,6 @@ private:
     // Parented into the window; gone when the window deletes them first.
     QPointer<QWidget> m_recorderView;
     QPointer<QWidget> m_playerView;
+    std::unique_ptr<EngineDialogSet> m_dialogs;
     int m_playerState = 0;
 };

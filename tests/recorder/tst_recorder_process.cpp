@@ -13,7 +13,10 @@ class TestRecorderProcess : public QObject {
 
     TestProgramFolder m_folder;
 
-    QString program() const { return TestProgramFolder::templatePath() + "framewarden"; }
+    QString program() const
+    {
+        return QDir(TestProgramFolder::templatePath()).filePath("framewarden");
+    }
 
     struct Answer {
         int code = -1;

@@ -64,6 +64,8 @@ void RecorderForm::startOrSplit()
     m_startTime = now();
     if (startLed)
         startLed->setText(displayStart(m_startTime));
+    if (auto *led = control<QLabel>("LED_RLength"))
+        led->setText(TextForms::FormatTimeMS(0));
     setLengthColour(Qt::red);
     m_timerR->start();
     if (!startNewFile(previousLength)) {
