@@ -6,6 +6,8 @@
 //   bench_recorder            short run (20 s each)
 //   bench_recorder --full     10 minutes each
 //   bench_recorder --seconds N
+// For finding where time goes, FW_BENCH_NO_PREVIEW, FW_BENCH_NO_STAMP and
+// FW_BENCH_NO_MOTION (set to 1) switch one of the three off.
 #include "MediaProbe.h"
 #include "RecorderFixture.h"
 
@@ -84,8 +86,16 @@ Figures program(int seconds, TestProgramFolder &folder)
     run.press("SB_vrConnect", true);
     run.press("CB_TimeStamp", true);
     run.c<QAbstractButton>("RB_DoNo")->setChecked(true);
-    run.c<QSlider>("TBar_Motion")->setValue(50);
+    // Threshold 0: every check sees motion, so detection runs without ending
+    // the recording.
+    run.c<QSlider>("TBar_Motion")->setValue(0);
     run.press("CB_MotionDetect", true);
+    if (qEnvironmentVariableIsSet("FW_BENCH_NO_PREVIEW"))
+        run.engine().SetPreview(false);
+    if (qEnvironmentVariableIsSet("FW_BENCH_NO_STAMP"))
+        run.press("CB_TimeStamp", false);
+    if (qEnvironmentVariableIsSet("FW_BENCH_NO_MOTION"))
+        run.press("CB_MotionDetect", false);
     runFor(2000);
     Figures f;
     f.rssStart = rssKb();
@@ -96,6 +106,10 @@ Figures program(int seconds, TestProgramFolder &folder)
     f.rssStart = rssKb();
     runFor((seconds - warm) * 1000);
     f.dropped = run.engine().DroppedFrameCount();
+    if (!run.engine().IsCapturing() || !run.presenter.texts.isEmpty())
+        std::printf("the recording did not run through: %s %s\n",
+            qPrintable(run.presenter.texts.join(QLatin1Char('|'))),
+            qPrintable(run.engine().LastError()));
     run.press("SB_vrStart", false);
     f.cpu = cpuSeconds(RUSAGE_SELF) - before;
     f.rssEnd = rssKb();
