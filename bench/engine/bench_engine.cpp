@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -257,14 +258,20 @@ void interrupted(const QString &self, const QString &dir, bool wmv, int seconds)
             secs.constData(), static_cast<char *>(nullptr));
         _exit(127);
     }
+    // The recording starts when its file appears; kill `seconds` later.
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFile::exists(file) && wait.elapsed() < 20000)
+        usleep(5000);
     usleep(static_cast<useconds_t>(seconds) * 1000000u);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     const MediaProbe probe = MediaProbe::decode(file);
-    std::printf("%s killed after %d s: file %lld bytes, %d frames decodable (%.2f s of picture), "
-                "%.2f s of sound%s\n",
+    std::printf("%s killed %d s into the recording: file %lld bytes, %d frames decodable "
+                "(%.2f s of picture, %.2f s lost), %.2f s of sound%s\n",
         wmv ? "WMV" : "AVI", seconds, static_cast<long long>(QFileInfo(file).size()),
-        probe.videoFrames, probe.videoFrames / 30.0, probe.audioMs / 1000.0,
+        probe.videoFrames, probe.videoFrames / 30.0, seconds - probe.videoFrames / 30.0,
+        probe.audioMs / 1000.0,
         probe.ok ? "" : qPrintable(QStringLiteral(" (") + probe.error + QLatin1Char(')')));
     std::fflush(stdout);
 }

@@ -2,6 +2,7 @@
 
 #include "app/EngineAccess.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,15 +11,23 @@
 class CaptureEngine;
 class EngineDialogSet;
 
-// The real engines of the main window: the recorder VCX_Rec and the player
-// VCX1, each shown by a widget that paints its latest picture.
-class CaptureEngines : public EngineAccess {
+// The four capture-engine instances of the main window, created in this
+// order: VCX_Seq1, VCX_Seq2 (sequential play), VCX1 (player), VCX_Rec
+// (capture, preview, recording). The shell reaches them through EngineAccess;
+// the other forms take the engines themselves.
+class CaptureEngines : public QObject, public EngineAccess {
+    Q_OBJECT
 public:
-    CaptureEngines();
+    explicit CaptureEngines(QObject *parent = nullptr);
     ~CaptureEngines() override;
 
-    CaptureEngine &recorder() const { return *m_recorder; }
-    CaptureEngine &player() const { return *m_player; }
+    CaptureEngine &VCX_Seq1() const { return *m_seq1; }
+    CaptureEngine &VCX_Seq2() const { return *m_seq2; }
+    CaptureEngine &VCX1() const { return *m_player; }
+    CaptureEngine &VCX_Rec() const { return *m_recorder; }
+
+    // Widgets that show the engines, once the video views exist.
+    void setWidgets(QWidget *player, QWidget *recorder);
 
     bool recorderCapturing() const override;
     bool recorderConnected() const override;
@@ -36,7 +45,7 @@ public:
     void setColorFormat(int index) override;
     void setAudioDelay(int ms) override;
     QString setProfileData(const QString &profile) override;
-    int playerState() const override;
+    int playerState() const override { return m_playerState; }
     void playerStopAndClose() override;
     void setPlayerSize(int width, int height) override;
     QStringList profileNames() const override;
@@ -44,16 +53,19 @@ public:
     QStringList audioCodecNames() const override;
     QStringList videoDeviceNames() const override;
     QStringList audioDeviceNames() const override;
-    QWidget *recorderWidget() const override;
-    QWidget *playerWidget() const override;
-    CaptureEngine *recorderEngine() const override { return m_recorder.get(); }
+    void onDoubleClick(const std::function<void()> &action) override;
+    QWidget *recorderWidget() const override { return m_recorderWidget; }
+    QWidget *playerWidget() const override { return m_playerWidget; }
 
 private:
-    std::unique_ptr<CaptureEngine> m_recorder;
-    std::unique_ptr<CaptureEngine> m_player;
-    // Parented into the window; gone when the window deletes them first.
-    QPointer<QWidget> m_recorderView;
-    QPointer<QWidget> m_playerView;
+    CaptureEngine *make(const char *name);
+
+    CaptureEngine *m_seq1;
+    CaptureEngine *m_seq2;
+    CaptureEngine *m_player;
+    CaptureEngine *m_recorder;
     std::unique_ptr<EngineDialogSet> m_dialogs;
+    QPointer<QWidget> m_playerWidget;
+    QPointer<QWidget> m_recorderWidget;
     int m_playerState = 0;
 };

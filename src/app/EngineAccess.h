@@ -3,7 +3,8 @@
 #include <QSize>
 #include <QStringList>
 
-class CaptureEngine;
+#include <functional>
+
 class QWidget;
 
 // What the shell needs from the capture engines: the recorder (VCX_Rec) and
@@ -46,11 +47,10 @@ public:
     virtual QStringList videoDeviceNames() const = 0;
     virtual QStringList audioDeviceNames() const = 0;
 
+    // Runs action when the player or capture video is double-clicked.
+    virtual void onDoubleClick(const std::function<void()> &action) = 0;
+
     // The engine widgets, or null while there are none.
     virtual QWidget *recorderWidget() const = 0;
     virtual QWidget *playerWidget() const = 0;
-
-    // The recorder engine itself, for the recorder's own form; null without
-    // real engines.
-    virtual CaptureEngine *recorderEngine() const { return nullptr; }
 };

@@ -4,8 +4,10 @@
 #include "app/DialogPresenter.h"
 #include "app/EngineAccess.h"
 #include "app/FillPanel.h"
+#include "app/ShellForm.h"
 #include "app/TFormMain.h"
 #include "core/LayoutMath.h"
+#include "database/Catalogue.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -68,9 +70,7 @@ void LayoutForm::connectControls()
         connect(lib, &QTabWidget::currentChanged, this, &LayoutForm::PageControl_LibTabActive);
     connect(&m_main.formP(), &DetachedWindow::resized, this, &LayoutForm::TForm_PResize);
     connect(&m_main.formI(), &DetachedWindow::resized, this, &LayoutForm::TForm_IResize);
-    for (QWidget *engine : { m_main.engines().playerWidget(), m_main.engines().recorderWidget() })
-        if (engine)
-            engine->installEventFilter(this);
+    m_main.engines().onDoubleClick([this] { VCX1DblClick(); });
 }
 
 void LayoutForm::bindDisplayFocus()
@@ -86,12 +86,6 @@ void LayoutForm::bindDisplayFocus()
 
 bool LayoutForm::eventFilter(QObject *watched, QEvent *event)
 {
-    const EngineAccess &engines = m_main.engines();
-    if (event->type() == QEvent::MouseButtonDblClick
-        && (watched == engines.playerWidget() || watched == engines.recorderWidget())) {
-        VCX1DblClick();
-        return true;
-    }
     if (event->type() == QEvent::MouseMove) {
         const QString name = watched->objectName();
         if (name.startsWith(S("SB_vr")))
@@ -175,17 +169,23 @@ void LayoutForm::PageControl_LibTabActive()
         return;
     switch (lib->currentIndex()) {
     case 0:
-        // The favourites count comes with the favourites table.
-        if (QWidget *fav = w("DBCtrlGrid_Fav"); fav && fav->property("recordCount").isValid())
-            lib->setTabText(0, S("Favorites (") + fav->property("recordCount").toString() + S(")"));
+        if (m_main.catalogue().isOpen()) {
+            Cursor &fav = m_main.catalogue().KT_FAV();
+            lib->setTabText(0, S("Favorites (") + QString::number(fav.recordCount()) + S(")"));
+            fav.refresh();
+        }
         break;
     case 1:
-        if (m_main.videoFilter.trimmed().isEmpty())
+        if (m_main.videoFilter.trimmed().isEmpty()) {
             m_main.videoFilter = kInbox;
+            m_main.shellForm().applyLibraryFilters();
+        }
         break;
     case 2:
-        if (m_main.imageFilter.trimmed().isEmpty())
+        if (m_main.imageFilter.trimmed().isEmpty()) {
             m_main.imageFilter = kInbox;
+            m_main.shellForm().applyLibraryFilters();
+        }
         break;
     default:
         break;

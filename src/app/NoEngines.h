@@ -30,9 +30,13 @@ public:
     QStringList audioCodecNames() const override { return {}; }
     QStringList videoDeviceNames() const override { return {}; }
     QStringList audioDeviceNames() const override { return {}; }
+    void onDoubleClick(const std::function<void()> &action) override { m_doubleClick = action; }
     QWidget *recorderWidget() const override { return nullptr; }
     QWidget *playerWidget() const override { return nullptr; }
 
 private:
     QSize m_format { 320, 240 };
+
+protected:
+    std::function<void()> m_doubleClick;
 };

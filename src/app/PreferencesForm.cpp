@@ -3,9 +3,11 @@
 #include "app/DetachedWindow.h"
 #include "app/EngineAccess.h"
 #include "app/LayoutForm.h"
+#include "app/ShellForm.h"
 #include "app/TFormMain.h"
 #include "app/WidgetFactory.h"
 #include "core/SecretStore.h"
+#include "database/Catalogue.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -486,6 +488,7 @@ void PreferencesForm::RestoreWindowStatus()
     }
     m_main.videoFilter = s.vLastFolder;
     m_main.imageFilter = s.iLastFolder;
+    m_main.shellForm().applyLibraryFilters();
     for (auto [list, detail, on] :
         { std::tuple { S("SB_VListView"), S("SB_VDetailView"), s.vItemListMode },
             std::tuple { S("SB_iListView"), S("SB_iDetailView"), s.iItemListMode } }) {
@@ -582,13 +585,12 @@ void PreferencesForm::SB_ApplyPrefClick()
     m_main.imageFilter = S("Cat=' INBOX'");
     m_main.layoutForm().SB_VideoClick();
     SaveWindowStatus();
-    if (m_main.openDatabases)
-        m_main.databaseOpen = m_main.openDatabases();
+    m_main.shellForm().OpenDatabases();
     for (const char *n :
         { "Panel_SysPanel", "Panel_vControl", "Panel_iControl", "SB_CancelPref", "SB_SavePref",
             "SB_Config_BrowseVideo", "SB_Config_BrowseImage", "LMEdit_Video", "LMEdit_Image" })
         WidgetFactory::setEnabledIfBuilt(m_main.control(QLatin1String(n)), true);
-    if (m_main.databaseOpen) {
+    if (m_main.catalogue().isOpen()) {
         m_main.control(S("SB_Video"))->setEnabled(true);
         m_main.control(S("SB_Image"))->setEnabled(true);
     }

@@ -1,6 +1,6 @@
 #include "app/RecorderBinding.h"
 
-#include "app/EngineAccess.h"
+#include "app/CaptureEngines.h"
 #include "app/LayoutForm.h"
 #include "app/PreferencesForm.h"
 #include "app/ShellForm.h"
@@ -11,7 +11,6 @@
 #include "database/Catalogue.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QTabWidget>
 
 namespace {
@@ -38,10 +37,10 @@ RecorderBinding::RecorderBinding(TFormMain &main)
 
 RecorderForm *RecorderBinding::install(TFormMain &main, RecorderBinding &binding)
 {
-    CaptureEngine *engine = main.engines().recorderEngine();
-    if (!engine)
+    auto *engines = dynamic_cast<CaptureEngines *>(&main.engines());
+    if (!engines)
         return nullptr;
-    auto *form = new RecorderForm(main, *engine, binding);
+    auto *form = new RecorderForm(main, engines->VCX_Rec(), binding);
     form->install();
     main.layoutForm().bindDisplayFocus();
     return form;
@@ -72,23 +71,14 @@ void RecorderBinding::beep()
     QApplication::beep();
 }
 
-QString RecorderBinding::folder(const char *control) const
-{
-    auto *edit = m_main.control<QLineEdit>(QLatin1String(control));
-    QString path = edit ? edit->text().trimmed() : QString();
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
-
 QString RecorderBinding::videoFolder() const
 {
-    return folder("LMEdit_Video");
+    return m_main.videoFolder;
 }
 
 QString RecorderBinding::pictureFolder() const
 {
-    return folder("LMEdit_Image");
+    return m_main.imageFolder;
 }
 
 Cursor *RecorderBinding::videoLibrary()

@@ -34,7 +34,5 @@ public:
     void quit() override;
 
 private:
-    QString folder(const char *control) const;
-
     TFormMain &m_main;
 };

@@ -9,6 +9,8 @@
 #include "app/TForm_Splash.h"
 #include "app/WidgetFactory.h"
 #include "core/LayoutMath.h"
+#include "database/Catalogue.h"
+#include "database/Filter.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -212,8 +214,9 @@ void ShellForm::LoadingSequence()
     PreferencesForm &prefs = m_main.preferencesForm();
     const bool configExists = QFile::exists(m_main.configPath());
     prefs.LoadSettings();
-    if (m_main.openDatabases)
-        m_main.databaseOpen = m_main.openDatabases();
+    OpenDatabases();
+    if (m_main.terminationRequested())
+        return;
 
     if (configExists) {
         prefs.ApplyCaptureSettings();
@@ -221,7 +224,7 @@ void ShellForm::LoadingSequence()
     } else {
         FirstRun();
     }
-    if (m_main.databaseOpen) {
+    if (m_main.catalogue().isOpen()) {
         m_main.control(S("SB_Video"))->setEnabled(true);
         m_main.control(S("SB_Image"))->setEnabled(true);
     }
@@ -246,6 +249,64 @@ void ShellForm::startRecordingSwitch()
         QCoreApplication::processEvents();
     }
     TFormMain::pressAndRun(startButton);
+}
+
+namespace {
+
+QString withSeparator(const QString &path)
+{
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+} // namespace
+
+bool ShellForm::OpenDatabases()
+{
+    auto text = [this](const char *name) {
+        auto *e = m_main.control<QLineEdit>(QLatin1String(name));
+        return e ? withSeparator(e->text()) : QString();
+    };
+    m_main.databaseFolder = text("LMEdit_Db");
+    m_main.imageFolder = text("LMEdit_Image");
+    m_main.videoFolder = text("LMEdit_Video");
+    const QString failure
+        = m_main.catalogue().open(m_main.databaseFolder, m_main.databasePassword());
+    if (failure == S("MSG0002")) {
+        auto *right = m_main.control<QTabWidget>(S("PageControl_Right"));
+        for (int i = 0; right && i < right->count(); ++i)
+            right->setTabVisible(i, right->widget(i)->objectName() == S("Tab_Pref"));
+        if (right)
+            right->setCurrentWidget(m_main.control(S("Tab_Pref")));
+        for (const char *n : { "SB_Video", "SB_Image", "SB_Schedule" })
+            m_main.control(QLatin1String(n))->setEnabled(false);
+        m_main.destroySplash();
+        m_main.messenger().show(&m_main, failure, DialogKind::Warning);
+        return false;
+    }
+    if (!failure.isEmpty()) {
+        m_main.destroySplash();
+        m_main.messenger().show(&m_main, failure, DialogKind::Warning);
+        m_main.requestTermination();
+        return false;
+    }
+    applyLibraryFilters();
+    return true;
+}
+
+void ShellForm::applyLibraryFilters()
+{
+    Catalogue &c = m_main.catalogue();
+    if (!c.isOpen())
+        return;
+    // Stored filter texts that do not parse show the inbox instead.
+    const std::pair<Cursor *, QString> pages[]
+        = { { &c.KT_VLIB(), m_main.videoFilter }, { &c.KT_ILIB(), m_main.imageFilter } };
+    for (const auto &[cursor, text] : pages) {
+        const std::optional<Filter> parsed
+            = Filter::parse(text.trimmed().isEmpty() ? S("Cat=' INBOX'") : text);
+        cursor->setFilter(parsed ? *parsed : Filter::equal(S("Cat"), S(" INBOX")));
+        cursor->refresh();
+    }
 }
 
 void ShellForm::FirstRun()

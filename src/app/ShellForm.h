@@ -24,6 +24,10 @@ public slots:
     // The loading sequence, run once after the first show.
     void LoadingSequence();
     void FirstRun();
+    // Opens the catalogue in the database folder of the preferences page.
+    // True when it is open; "MSG0002" leaves only the preferences page,
+    // "MSG0001" ends the program.
+    bool OpenDatabases();
     void FormResize();
     void FormCloseQuery(bool &canClose);
     void FormClose();
@@ -39,6 +43,12 @@ public slots:
 private:
     void progress(const QString &key);
     void arrangePanels();
+
+public:
+    // Points the library cursors at the current filter texts.
+    void applyLibraryFilters();
+
+private:
     void fillEngineLists();
     void startRecordingSwitch();
     QMenu *addMenu(QMenu *parent, const QString &caption);

@@ -1,9 +1,9 @@
 #include "app/TFormMain.h"
 
+#include "app/CaptureEngines.h"
 #include "app/DetachedWindow.h"
 #include "app/LayoutForm.h"
 #include "app/MainWindowLayout.h"
-#include "app/NoEngines.h"
 #include "app/PreferencesForm.h"
 #include "app/QtDialogPresenter.h"
 #include "app/RecorderBinding.h"
@@ -15,6 +15,7 @@
 #include "core/DatabasePassword.h"
 #include "core/SecretStore.h"
 #include "database/Catalogue.h"
+#include "database/SystemInfoFile.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -53,7 +54,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
         m_secrets = m_ownSecrets.get();
     }
     if (!m_engines) {
-        m_ownEngines = std::make_unique<NoEngines>();
+        m_ownEngines = std::make_unique<CaptureEngines>();
         m_engines = m_ownEngines.get();
     }
     if (!m_openUrl)
@@ -70,6 +71,8 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_config.setPath(configPath());
     m_config.load();
     m_databasePassword = DatabasePassword::fromSettings(m_config);
+    m_catalogue = std::make_unique<Catalogue>();
+    m_systemFile = std::make_unique<SystemInfoFile>();
 
     if (QWidget *vPlay = control(QStringLiteral("Panel_vPlay"))) {
         for (QWidget *engine : { m_engines->playerWidget(), m_engines->recorderWidget() }) {
@@ -93,20 +96,21 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     createSecondaryWindows();
     m_layout->connectControls();
     m_preferences->connectControls();
-
-    m_catalogue = new Catalogue(this);
     m_recorderBinding = std::make_unique<RecorderBinding>(*this);
     m_recorder = RecorderBinding::install(*this, *m_recorderBinding);
+
+    const QString failure = m_systemFile->open(m_programFolder, m_databasePassword);
+    if (!failure.isEmpty()) {
+        destroySplash();
+        m_messenger.show(this, failure, DialogKind::Warning);
+        requestTermination();
+    }
 }
 
-bool TFormMain::openCatalogue()
+void TFormMain::requestTermination()
 {
-    const QString key
-        = m_catalogue->open(m_preferences->loaded().systemDatabase, m_databasePassword);
-    if (key.isEmpty())
-        return true;
-    m_messenger.show(this, key, DialogKind::Error);
-    return false;
+    m_terminate = true;
+    emit terminate();
 }
 
 TFormMain::~TFormMain()
@@ -176,7 +180,7 @@ void TFormMain::pressAndRun(QAbstractButton *button)
 void TFormMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_shown)
+    if (m_shown || m_terminate)
         return;
     m_shown = true;
     QTimer::singleShot(0, m_shell, &ShellForm::LoadingSequence);

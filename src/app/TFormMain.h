@@ -12,6 +12,7 @@
 
 class Catalogue;
 class DetachedWindow;
+class SystemInfoFile;
 class EngineAccess;
 class LayoutForm;
 class PreferencesForm;
@@ -32,7 +33,7 @@ struct MainWindowSetup {
     EngineAccess *engines = nullptr;
     TForm_Splash *splash = nullptr; // may be null
     // Null members get the program's own: Qt dialogs, a session-only secret
-    // store, no engines.
+    // store, the four capture engines.
     // Opens a document or web page; defaults to the desktop's handler.
     std::function<bool(const QUrl &)> openUrl;
 };
@@ -72,21 +73,25 @@ public:
     ShellForm &shellForm() const { return *m_shell; }
     LayoutForm &layoutForm() const { return *m_layout; }
     PreferencesForm &preferencesForm() const { return *m_preferences; }
-    // The recorder (null without a real recorder engine).
+    // The recorder (null without the real capture engines).
     RecorderForm *recorderForm() const { return m_recorder; }
-
-    // The catalogue files and their cursors. openCatalogue() opens them in
-    // the "System Database" folder (the default for openDatabases).
-    Catalogue &catalogue() const { return *m_catalogue; }
-    bool openCatalogue();
 
     // Filter texts of the video and picture library pages.
     QString videoFilter;
     QString imageFilter;
 
-    // Set by the database layer: opens the catalogue, true when open.
-    std::function<bool()> openDatabases;
-    bool databaseOpen = false;
+    // The catalogue (DATA.DAT, IO.DAT, SYSSNT.DAT) and System.dat.
+    Catalogue &catalogue() const { return *m_catalogue; }
+    SystemInfoFile &systemFile() const { return *m_systemFile; }
+    // Database, video and picture folders, each ending in '/', as of the
+    // last opening of the catalogue.
+    QString databaseFolder;
+    QString videoFolder;
+    QString imageFolder;
+
+    // True when start-up failed beyond repair ("MSG0001"): the program ends.
+    bool terminationRequested() const { return m_terminate; }
+    void requestTermination();
 
     // A named control of the main window (or its detached windows), or null.
     template<class T = QWidget> T *control(const QString &name) const
@@ -102,6 +107,7 @@ public:
 signals:
     void loaded();
     void closed();
+    void terminate();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -133,7 +139,9 @@ private:
     ShellForm *m_shell = nullptr;
     LayoutForm *m_layout = nullptr;
     PreferencesForm *m_preferences = nullptr;
-    Catalogue *m_catalogue = nullptr;
+    std::unique_ptr<Catalogue> m_catalogue;
+    std::unique_ptr<SystemInfoFile> m_systemFile;
+    bool m_terminate = false;
     std::unique_ptr<RecorderBinding> m_recorderBinding;
     RecorderForm *m_recorder = nullptr;
     bool m_shown = false;

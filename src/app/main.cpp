@@ -1,4 +1,3 @@
-#include "app/CaptureEngines.h"
 #include "app/ShellForm.h"
 #include "app/TFormMain.h"
 #include "app/TForm_Splash.h"
@@ -79,15 +78,16 @@ int run(QApplication &app)
     QApplication::setApplicationName(QStringLiteral("Framewarden "));
     KeyringSecretStore secrets(QStringLiteral("Framewarden"));
 
-    CaptureEngines engines;
     MainWindowSetup setup;
-    setup.engines = &engines;
     setup.programFolder = folder;
     setup.userArguments = ProgramFolder::userArguments(app.arguments());
     setup.secrets = &secrets;
     setup.splash = splash;
     TFormMain main(setup);
-    main.openDatabases = [&main] { return main.openCatalogue(); };
+    if (main.terminationRequested())
+        return 1;
+    QObject::connect(
+        &main, &TFormMain::terminate, &app, [&app] { app.exit(1); }, Qt::QueuedConnection);
     instance.setObjectName(QStringLiteral("LMDOneInstance1"));
     instance.setAnswerer(
         [&main](const QByteArray &command) { return answerCommand(main, command); });

@@ -3,6 +3,7 @@
 #include "core/ProgramFolder.h"
 #include "database/CatalogueSchema.h"
 #include "database/OpenResult.h"
+#include "database/Statement.h"
 #include "database/Transaction.h"
 
 #include <QDir>
@@ -96,44 +97,57 @@ bool Catalogue::openFiles()
     return true;
 }
 
+// Adds the fields the tables lack, all in one transaction (a field that
+// cannot be added is caught by the check that follows), then checks that
+// every field the program uses is there.
 bool Catalogue::checkAndUpgrade()
 {
-    for (const TableDef &table : CatalogueSchema::shippedDataTables())
-        if (!upgradeTable(table.name))
+    QStringList statements;
+    for (const TableDef &table : CatalogueSchema::shippedDataTables()) {
+        const QStringList present = m_data.fieldNames(table.name);
+        if (present.isEmpty()) {
+            m_error = QStringLiteral("DATA.DAT has no table %1 (%2)")
+                          .arg(table.name, m_data.errorText());
             return false;
+        }
+        for (const FieldDef &field : CatalogueSchema::upgradeFields(table.name))
+            if (!present.contains(field.name))
+                statements << CatalogueSchema::addFieldSql(table.name, field);
+    }
+    if (!statements.isEmpty()) {
+        Transaction tx(m_data);
+        for (const QString &sql : statements)
+            m_data.exec(sql);
+        if (!tx.commit()) {
+            m_error = QStringLiteral("upgrading DATA.DAT: %1").arg(m_data.errorText());
+            return false;
+        }
+    }
+    for (const TableDef &table : CatalogueSchema::shippedDataTables()) {
+        const QStringList present = m_data.fieldNames(table.name);
+        for (const QString &field : CatalogueSchema::upgradedFieldNames(table.name)) {
+            if (!present.contains(field)) {
+                m_error = QStringLiteral("table %1 has no field %2").arg(table.name, field);
+                return false;
+            }
+        }
+    }
+    addViewIndexes();
     return true;
 }
 
-// Adds the fields a table lacks, each on its own, in one transaction; then
-// checks that every field the program uses is there.
-bool Catalogue::upgradeTable(const QString &table)
+// Indexes only speed up views: a file that cannot take them still works.
+void Catalogue::addViewIndexes()
 {
-    QStringList present = m_data.fieldNames(table);
-    if (present.isEmpty()) {
-        m_error = QStringLiteral("DATA.DAT has no table %1 (%2)").arg(table, m_data.errorText());
-        return false;
-    }
-    QList<FieldDef> missing;
-    for (const FieldDef &field : CatalogueSchema::upgradeFields(table))
-        if (!present.contains(field.name))
-            missing << field;
-    if (!missing.isEmpty()) {
-        Transaction tx(m_data);
-        for (const FieldDef &field : missing)
-            m_data.exec(CatalogueSchema::addFieldSql(table, field));
-        if (!tx.commit()) {
-            m_error = QStringLiteral("upgrading %1: %2").arg(table, m_data.errorText());
-            return false;
-        }
-        present = m_data.fieldNames(table);
-    }
-    for (const QString &field : CatalogueSchema::upgradedFieldNames(table)) {
-        if (!present.contains(field)) {
-            m_error = QStringLiteral("table %1 has no field %2").arg(table, field);
-            return false;
-        }
-    }
-    return true;
+    const QStringList wanted = CatalogueSchema::viewIndexSql();
+    Statement st(m_data,
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' "
+                       "AND name IN ('V_Lib_Cat','I_Lib_Cat')"));
+    if (st.step() && st.integer(0) == wanted.size())
+        return;
+    for (const QString &sql : wanted)
+        m_data.exec(sql);
+    m_data.clearError();
 }
 
 bool Catalogue::reopenPageCursors()

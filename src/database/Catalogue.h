@@ -67,7 +67,7 @@ signals:
 private:
     bool openFiles();
     bool checkAndUpgrade();
-    bool upgradeTable(const QString &table);
+    void addViewIndexes();
     QString failed(const QString &detail);
 
     QString m_folder;

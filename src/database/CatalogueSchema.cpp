@@ -116,6 +116,12 @@ QStringList CatalogueSchema::upgradedFieldNames(const QString &table)
     return names;
 }
 
+QStringList CatalogueSchema::viewIndexSql()
+{
+    return { QStringLiteral("CREATE INDEX IF NOT EXISTS \"V_Lib_Cat\" ON \"V_Lib\" (\"Cat\")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"I_Lib_Cat\" ON \"I_Lib\" (\"Cat\")") };
+}
+
 QString CatalogueSchema::createTableSql(const TableDef &table)
 {
     QStringList columns;
@@ -148,6 +154,9 @@ bool CatalogueSchema::createFile(
             if (table.name == QLatin1String("1"))
                 ok = ok && fillSystemTable(db);
         }
+        if (db.hasTable(QStringLiteral("V_Lib")) && db.hasTable(QStringLiteral("I_Lib")))
+            for (const QString &sql : viewIndexSql())
+                ok = ok && db.exec(sql);
         ok = ok && tx.commit();
     }
     if (!ok && error)

@@ -38,6 +38,10 @@ public:
     // field of V_Lib is not needed).
     static QStringList upgradedFieldNames(const QString &table);
 
+    // Indexes that make category views fast; created with the shipped
+    // files and added on opening where an older file lacks them.
+    static QStringList viewIndexSql();
+
     // The index that orders the schedule view.
     static QString scheduleIndexName() { return QStringLiteral("1"); }
 

@@ -404,9 +404,11 @@ bool Cursor::setAll(const QString &field, const QVariant &value)
     const std::optional<QString> where = whereClause(&params);
     if (!where)
         return false;
+    // Records that already hold the value are not rewritten.
+    params.append(params.first());
     Transaction tx(*m_db);
     Statement st(*m_db,
-        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE (%3) AND %2 IS NOT ?")
             .arg(Database::quoted(m_table), Database::quoted(field), *where));
     st.bindAll(params);
     if (!tx.isActive() || !st.run() || !tx.commit())

@@ -48,9 +48,23 @@ QString sqlTerm(const FilterTerm &term, FieldType type, bool partial, QVariantLi
     if (!v.isValid())
         v = term.value;
     if (partial && equal && type == FieldType::Text) {
-        params->append(qlonglong(term.value.toUcs4().size()));
+        // Every text that begins with the value sorts between the value and
+        // the value with its last character raised by one (code point order
+        // is byte order in UTF-8), so an index on the field serves the range.
+        QList<uint> upper = term.value.toUcs4();
+        while (!upper.isEmpty() && upper.last() >= 0x10FFFF)
+            upper.removeLast();
+        if (upper.isEmpty()) {
+            if (term.value.isEmpty())
+                return QStringLiteral("1");
+            params->append(v);
+            return QStringLiteral("%1 >= ?").arg(field);
+        }
+        upper.last() += upper.last() == 0xD7FF ? 0x801 : 1; // skip the surrogate range
         params->append(v);
-        return QStringLiteral("substr(IFNULL(%1,''),1,?) = ?").arg(field);
+        params->append(
+            QString::fromUcs4(reinterpret_cast<const char32_t *>(upper.constData()), upper.size()));
+        return QStringLiteral("(%1 >= ? AND %1 < ?)").arg(field);
     }
     if (equal && !term.value.isEmpty()) {
         params->append(v);

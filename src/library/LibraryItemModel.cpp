@@ -1,15 +1,18 @@
 #include "LibraryItemModel.h"
 
 #include "LibraryView.h"
-#include "database/Cursor.h"
+#include "database/CursorModel.h"
 
 LibraryItemModel::LibraryItemModel(LibraryView &view, QObject *parent)
     : QAbstractTableModel(parent)
     , m_view(&view)
-    , m_fields(2000)
-    , m_thumbnails(400)
+    , m_fields(panelFields(view.kind()) << LibraryTraits::of(view.kind()).thumbnailField)
 {
-    connect(m_view, &LibraryView::refreshed, this, &LibraryItemModel::reload);
+    m_source = new CursorModel(view.cursor(), m_fields, this);
+    connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this,
+            &LibraryItemModel::beginResetModel);
+    connect(m_source, &QAbstractItemModel::modelReset, this, &LibraryItemModel::endResetModel);
+    m_source->reload();
 }
 
 QStringList LibraryItemModel::panelFields(LibraryKind kind)
@@ -25,20 +28,30 @@ QStringList LibraryItemModel::panelFields(LibraryKind kind)
     return common;
 }
 
+int LibraryItemModel::thumbnailLoads() const
+{
+    return m_source->picturesDecoded();
+}
+
+QVariant LibraryItemModel::sourceValue(int item, const QString &field, int role) const
+{
+    return m_source->data(m_source->index(item, int(m_fields.indexOf(field))), role);
+}
+
+QVariantMap LibraryItemModel::fields(int item) const
+{
+    QVariantMap values;
+    for (const QString &field : m_fields.first(m_fields.size() - 1))
+        values.insert(field, sourceValue(item, field, Qt::EditRole));
+    return values;
+}
+
 void LibraryItemModel::setColumns(int columns)
 {
     if (columns < 1 || columns == m_columns)
         return;
     beginResetModel();
     m_columns = columns;
-    endResetModel();
-}
-
-void LibraryItemModel::reload()
-{
-    beginResetModel();
-    m_fields.clear();
-    m_thumbnails.clear();
     endResetModel();
 }
 
@@ -74,50 +87,26 @@ int LibraryItemModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_columns;
 }
 
-QVariantMap LibraryItemModel::fields(qint64 key) const
-{
-    if (const QVariantMap *cached = m_fields.object(key))
-        return *cached;
-    auto *record = new QVariantMap(m_view->cursor().record(key, panelFields(m_view->kind())));
-    const QVariantMap copy = *record;
-    m_fields.insert(key, record);
-    return copy;
-}
-
-QImage LibraryItemModel::thumbnail(qint64 key) const
-{
-    if (const QImage *cached = m_thumbnails.object(key))
-        return *cached;
-    const QString field = LibraryTraits::of(m_view->kind()).thumbnailField;
-    const QByteArray bytes = m_view->cursor().record(key, { field }).value(field).toByteArray();
-    ++m_thumbnailLoads;
-    auto *image = new QImage(QImage::fromData(bytes));
-    const QImage copy = *image;
-    m_thumbnails.insert(key, image, 1);
-    return copy;
-}
-
 QVariant LibraryItemModel::data(const QModelIndex &index, int role) const
 {
     const int item = itemIndex(index);
     if (item < 0)
         return {};
-    const qint64 key = m_view->keyAt(item);
     switch (role) {
     case KeyRole:
-        return key;
+        return m_view->keyAt(item);
     case ItemIndexRole:
         return item;
     case SelectedRole:
-        return fields(key).value(QStringLiteral("Status")).toBool();
+        return sourceValue(item, QStringLiteral("Status"), Qt::EditRole).toBool();
     case ThumbnailRole:
-        return thumbnail(key);
+        return sourceValue(item, m_fields.last(), CursorModel::ImageRole);
     case FieldsRole:
-        return fields(key);
+        return fields(item);
     case Qt::DisplayRole:
-        return fields(key).value(QStringLiteral("Descp"));
+        return sourceValue(item, QStringLiteral("Descp"), Qt::EditRole);
     case Qt::ToolTipRole:
-        return fields(key).value(QStringLiteral("File"));
+        return sourceValue(item, QStringLiteral("File"), Qt::EditRole);
     default:
         return {};
     }

@@ -3,18 +3,17 @@
 #include "LibraryKind.h"
 
 #include <QAbstractTableModel>
-#include <QCache>
-#include <QImage>
 #include <QStringList>
 #include <QVariantMap>
 
+class CursorModel;
 class LibraryView;
 
 // The items of a page's view laid out in a grid of columns (1 in the detail
 // layout, 4 with thumbnails): item n sits at row n / columns, column
-// n % columns. Fields are read per item when a cell is painted, and only
-// the thumbnails of painted cells are loaded and decoded; both are kept in
-// small caches that are dropped on every refresh.
+// n % columns. The records come from a cursor model over the page cursor,
+// which reads fields only for the cells painted and decodes only their
+// thumbnails.
 class LibraryItemModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -35,8 +34,8 @@ public:
     int itemIndex(const QModelIndex &index) const;
     QModelIndex indexOfItem(int item) const;
 
-    // How many thumbnails were read from the table so far.
-    int thumbnailLoads() const { return m_thumbnailLoads; }
+    // How many thumbnails were decoded so far.
+    int thumbnailLoads() const;
     static QStringList panelFields(LibraryKind kind);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -44,16 +43,12 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-public slots:
-    void reload();
-
 private:
-    QVariantMap fields(qint64 key) const;
-    QImage thumbnail(qint64 key) const;
+    QVariant sourceValue(int item, const QString &field, int role) const;
+    QVariantMap fields(int item) const;
 
     LibraryView *m_view;
+    CursorModel *m_source;
+    QStringList m_fields;
     int m_columns = 1;
-    mutable QCache<qint64, QVariantMap> m_fields;
-    mutable QCache<qint64, QImage> m_thumbnails;
-    mutable int m_thumbnailLoads = 0;
 };

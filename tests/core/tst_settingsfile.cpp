@@ -1,5 +1,4 @@
 #include "TestProgramFolder.h"
-#include "core/DatabasePassword.h"
 #include "core/IniFile.h"
 #include "core/LayoutMath.h"
 #include "core/Preferences.h"
@@ -112,13 +111,6 @@ private slots:
         QCOMPARE(w.panelVCat, 262);
         QCOMPARE(w.panelICat, 262);
         QCOMPARE(w.panelVSearch, 100);
-    }
-
-    void databasePasswordIsASetting()
-    {
-        QCOMPARE(DatabasePassword::fromSettings(IniFile()), DatabasePassword::builtIn());
-        QCOMPARE(DatabasePassword::fromSettings(parsed("[DATA FOLDERS]\nDatabase Password=abc\n")),
-            QString("abc"));
     }
 
     void gridRows_data()

@@ -80,6 +80,9 @@ void TestCursor::valuesMatchLiterally_data()
     QTest::newRow("backslash") << "back\\slash" << true
                                << QStringList { "back\\slash", "back\\slash->sub" };
     QTest::newRow("case-sensitive exact") << "Rock" << false << QStringList { "Rock" };
+    QTest::newRow("accented prefix") << "Café" << true << QStringList { "Café", "Café->Paris" };
+    QTest::newRow("emoji prefix") << "\U0001F600" << true
+                                  << QStringList { "\U0001F600", "\U0001F600 party" };
     QTest::newRow("prefix") << "Rock" << true << QStringList { "Rock", "Rock->Live", "Rockabilly" };
 }
 
@@ -89,9 +92,9 @@ void TestCursor::valuesMatchLiterally()
     QFETCH(bool, partial);
     QFETCH(QStringList, expected);
     CatalogueFixture fx;
-    const QStringList cats
-        = { "Tom's", "Tom''s", "x' OR '1'='1", "A AND B", "50%", "50%_off", "a_b", "axb",
-              "back\\slash", "back\\slash->sub", "Rock", "rock", "Rock->Live", "Rockabilly" };
+    const QStringList cats = { "Tom's", "Tom''s", "x' OR '1'='1", "A AND B", "50%", "50%_off",
+        "a_b", "axb", "back\\slash", "back\\slash->sub", "Rock", "rock", "Rock->Live", "Rockabilly",
+        "Café", "Café->Paris", "Cafê", "\U0001F600", "\U0001F600 party", "\U0001F601" };
     {
         Database db;
         QVERIFY(db.open(fx.dataFile(), fx.password()));

@@ -60,6 +60,8 @@ private slots:
     void copyFrameGivesTheCaptureSize();
     void refusalsLeaveThePreviewRunning();
     void fullDiskEndsTheRecordingNotThePreview();
+    void colourFormats_data();
+    void colourFormats();
 
 private:
     QTemporaryDir m_dir;
@@ -337,6 +339,26 @@ void TestEngineRecording::fullDiskEndsTheRecordingNotThePreview()
     const QString file = m_dir.filePath(QStringLiteral("after full.avi"));
     QVERIFY(record(engine, file, 800));
     QVERIFY(MediaProbe::decode(file).videoFrames > 5);
+}
+
+void TestEngineRecording::colourFormats_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("RGB24 (default)") << 0;
+    QTest::newRow("YUY2") << 7;
+    QTest::newRow("MJPG, which the camera lacks") << 15;
+    QTest::newRow("CLJR, unknown here") << 12;
+}
+
+void TestEngineRecording::colourFormats()
+{
+    QFETCH(int, format);
+    CaptureEngine engine;
+    engine.SetColorFormat(format);
+    QVERIFY2(connectSimulated(engine, 176, 144, 15, 0, false), qPrintable(engine.LastError()));
+    QSignalSpy pictures(&engine, &CaptureEngine::PictureChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(pictures.count() > 0, 5000);
+    QCOMPARE(engine.CurrentFrame().size(), QSize(176, 144));
 }
 
 QTEST_MAIN(TestEngineRecording)

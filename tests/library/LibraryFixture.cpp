@@ -1,14 +1,14 @@
 #include "LibraryFixture.h"
 
 #include "database/Database.h"
-#include "database/DatabasePassword.h"
+#include "core/DatabasePassword.h"
 #include "database/Statement.h"
 
 #include <QStringList>
 
 LibraryFixture::LibraryFixture()
 {
-    m_openError = m_catalogue.open(databaseFolder(), DatabasePassword::builtInDefault());
+    m_openError = m_catalogue.open(databaseFolder(), DatabasePassword::builtIn());
     if (!m_openError.isEmpty())
         m_openError += QLatin1Char(' ') + m_catalogue.errorText();
     m_video = std::make_unique<LibraryTable>(m_catalogue.EDB(), "V_Lib");

@@ -136,6 +136,21 @@ private slots:
         QVERIFY(QFile::exists(working));
     }
 
+    void damagedWorkingFileIsReportedAndKeepsTheTree()
+    {
+        Page page(LibraryKind::Video);
+        page.show();
+        QFile damaged(page.fx.databaseFolder() + "vCategories.cat");
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray("\xf3\xff\xff\xff\xff\xff\xff\x7f", 8));
+        damaged.close();
+        page.button("SB_VCategory")->click();
+        QCOMPARE(page.host.statusColour, LibraryHost::StatusColour::Error);
+        QVERIFY(page.host.statusText.startsWith("<MSG0140>"));
+        QCOMPARE(page.form.categoryModel().rowCount(), 4);
+        QVERIFY(page.form.categoryModel().indexOfPath(all + "->NC16").isValid());
+    }
+
     void addIsOfferedOnlyWhereAllowed()
     {
         Page page(LibraryKind::Video);

@@ -354,7 +354,7 @@ private slots:
     {
         LibraryFixture fx;
         QVERIFY2(fx.isOpen(), qPrintable(fx.openError()));
-        QImage image(8, 6, QImage::Format_RGB32);
+        QImage image(83, 62, QImage::Format_RGB32);
         image.fill(Qt::red);
         QByteArray png;
         {
@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(model.thumbnailLoads(), 0);
         const QImage thumb
             = model.index(1, 0).data(LibraryItemModel::ThumbnailRole).value<QImage>();
-        QCOMPARE(thumb.size(), QSize(8, 6));
+        QCOMPARE(thumb.size(), QSize(83, 62));
         model.index(1, 0).data(LibraryItemModel::ThumbnailRole);
         QCOMPARE(model.thumbnailLoads(), 1);
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "TestProgramFolder.h"
-#include "app/CaptureEngines.h"
 #include "app/DialogPresenter.h"
 #include "app/TFormMain.h"
 #include "capture/engine/CaptureEngine.h"
@@ -45,22 +44,20 @@ struct RecorderRun {
         setup.programFolder = folder.path();
         setup.presenter = &presenter;
         setup.secrets = &secrets;
-        setup.engines = &engines;
         setup.openUrl = [](const QUrl &) { return true; };
         window = std::make_unique<TFormMain>(setup);
-        window->openDatabases = [this] { return window->openCatalogue(); };
         window->show();
         QTRY_VERIFY_WITH_TIMEOUT(window->isLoaded(), 60000);
     }
     ~RecorderRun()
     {
-        if (window && window->recorderForm() && engines.recorder().IsCapturing())
-            engines.recorder().StopCapture();
+        if (window && window->recorderForm() && engine().IsCapturing())
+            engine().StopCapture();
         window.reset();
     }
 
     RecorderForm &form() const { return *window->recorderForm(); }
-    CaptureEngine &engine() const { return engines.recorder(); }
+    CaptureEngine &engine() const { return form().engine(); }
 
     template<class T = QWidget> T *c(const char *name) const
     {
@@ -98,7 +95,6 @@ struct RecorderRun {
 
     RecordingPresenter presenter;
     SessionSecretStore secrets;
-    CaptureEngines engines;
     std::unique_ptr<TFormMain> window;
 };
 

@@ -16,7 +16,7 @@ class TestRecorderWindow : public QObject {
     std::unique_ptr<RecorderRun> m_run;
 
     RecorderRun &run() { return *m_run; }
-    QString videoFolder() { return run().c<QLineEdit>("LMEdit_Video")->text() + '/'; }
+    QString videoFolder() { return run().window->videoFolder; }
     QString ledLength() { return run().c<QLabel>("LED_RLength")->text(); }
     QTimer *timer(const char *name) { return run().window->findChild<QTimer *>(name); }
 
@@ -56,7 +56,9 @@ private slots:
     void initTestCase()
     {
         m_run = std::make_unique<RecorderRun>(m_folder);
-        QVERIFY2(run().window->databaseOpen, qPrintable(run().presenter.texts.join("|") + " " + run().window->catalogue().errorText()));
+        QVERIFY2(run().window->catalogue().isOpen(),
+            qPrintable(
+                run().presenter.texts.join("|") + " " + run().window->catalogue().errorText()));
     }
     void cleanupTestCase() { m_run.reset(); }
     void init()
@@ -200,15 +202,14 @@ private slots:
 
     void unwritableVideoFolderMakesNothing()
     {
-        auto *edit = run().c<QLineEdit>("LMEdit_Video");
-        const QString folder = edit->text();
+        const QString folder = run().window->videoFolder;
         QFile blocker(m_folder.filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        edit->setText(m_folder.filePath("blocker/Video"));
+        run().window->videoFolder = m_folder.filePath("blocker/Video/");
         const int before = run().records("V_Lib").size();
         run().press("SB_vrStart", true);
-        edit->setText(folder);
+        run().window->videoFolder = folder;
         QVERIFY(run().presenter.texts.contains(run().text("MSG0031")));
         QVERIFY(!run().engine().IsCapturing());
         QVERIFY(!run().c<QAbstractButton>("SB_vrStart")->isChecked());
@@ -225,7 +226,7 @@ private slots:
         QCOMPARE(added.size(), 1);
         const QVariantMap r = added.first();
         const QString file = r["File"].toString();
-        const QString picFolder = run().c<QLineEdit>("LMEdit_Image")->text() + '/';
+        const QString picFolder = run().window->imageFolder;
         const QString stamp = QFileInfo(file).completeBaseName().mid(1);
         const QDate day = QDateTime::fromString(stamp, "yyyyMMddHHmmss").date();
         QCOMPARE(file, picFolder + TextForms::dayFolderName(day) + "/i" + stamp + ".JPG");

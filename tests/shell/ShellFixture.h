@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QtTest>
 
@@ -58,20 +59,32 @@ public:
         ++disconnects;
     }
     int playerState() const override { return playing ? 2 : 0; }
-    QWidget *recorderWidget() const override { return recorder.get(); }
-    QWidget *playerWidget() const override { return player.get(); }
+    // The video view reports a double click.
+    void doubleClick() const
+    {
+        if (m_doubleClick)
+            m_doubleClick();
+    }
+    QWidget *recorderWidget() const override { return recorder; }
+    QWidget *playerWidget() const override { return player; }
+    ~TestEngines() override
+    {
+        // Whichever goes first, the main window or these engines, takes the widgets.
+        delete recorder;
+        delete player;
+    }
 
     bool capturing = false;
     bool connected = false;
     bool playing = false;
     int disconnects = 0;
-    std::unique_ptr<QWidget> recorder = named("VCX_Rec");
-    std::unique_ptr<QWidget> player = named("VCX1");
+    QPointer<QWidget> recorder = named("VCX_Rec");
+    QPointer<QWidget> player = named("VCX1");
 
 private:
-    static std::unique_ptr<QWidget> named(const char *name)
+    static QWidget *named(const char *name)
     {
-        auto w = std::make_unique<QWidget>();
+        auto *w = new QWidget;
         w->setObjectName(QLatin1String(name));
         return w;
     }
@@ -97,14 +110,6 @@ struct ShellRun {
             beforeShow(*window);
         window->show();
         QTRY_VERIFY_WITH_TIMEOUT(window->isLoaded(), 20000);
-    }
-    ~ShellRun()
-    {
-        if (window) {
-            // Detached windows must not hold the engine widgets when they go.
-            engines.recorder->setParent(nullptr);
-            engines.player->setParent(nullptr);
-        }
     }
 
     template<class T = QWidget> T *c(const char *name) const

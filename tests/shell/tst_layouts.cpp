@@ -88,7 +88,7 @@ private slots:
         run->engines.capturing = capturing;
         run->presenter.answers = answers;
         const qsizetype before = run->presenter.shown.size();
-        QTest::mouseDClick(run->engines.recorder.get(), Qt::LeftButton);
+        run->engines.doubleClick();
         QCOMPARE(run->presenter.shown.size() - before, questions);
         if (questions) {
             QCOMPARE(run->presenter.shown.last().text, run->window->messages().text("MSG0065"));

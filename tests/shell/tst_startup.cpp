@@ -4,6 +4,7 @@
 #include "app/ShellForm.h"
 #include "app/TForm_Splash.h"
 #include "core/IniFile.h"
+#include "database/Catalogue.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -228,6 +229,49 @@ private slots:
 
         run.window->shellForm().AboutClick();
         QVERIFY(run.presenter.shown.last().text.contains("Version 4.4 Release 080605"));
+    }
+
+    void catalogueOpening()
+    {
+        TestProgramFolder folder;
+        writeFile(folder.filePath("config.ini"), "[GENERAL]\n");
+        {
+            ShellRun run(folder);
+            QVERIFY(run.window->catalogue().isOpen());
+            QVERIFY(run.c("SB_Video")->isEnabled());
+            QVERIFY(run.c("SB_Image")->isEnabled());
+            QCOMPARE(run.window->databaseFolder, folder.path() + "Data/");
+            QVERIFY(run.window->close());
+        }
+        // A catalogue file missing: only the preferences page is offered.
+        QVERIFY(QFile::remove(folder.filePath("Data/IO.DAT")));
+        {
+            ShellRun run(folder);
+            QVERIFY(!run.window->catalogue().isOpen());
+            QVERIFY(run.presenter.texts().contains(run.window->messages().text("MSG0002")));
+            auto *right = run.c<QTabWidget>("PageControl_Right");
+            QCOMPARE(right->currentWidget(), run.c("Tab_Pref"));
+            QVERIFY(!right->isTabVisible(0));
+            QVERIFY(!run.c("SB_Video")->isEnabled());
+            QVERIFY(!run.c("SB_Schedule")->isEnabled());
+            QVERIFY(!QFile::exists(folder.filePath("Data/IO.DAT")));
+        }
+    }
+
+    void damagedSystemFileEndsTheProgram()
+    {
+        TestProgramFolder folder;
+        writeFile(folder.filePath("System.dat"), "not a database at all");
+        ScriptedPresenter presenter;
+        MainWindowSetup setup;
+        setup.programFolder = folder.path();
+        setup.presenter = &presenter;
+        TestEngines engines;
+        setup.engines = &engines;
+        TFormMain window(setup);
+        QVERIFY(window.terminationRequested());
+        QCOMPARE(presenter.texts(), QStringList { window.messages().text("MSG0001") });
+        QCOMPARE(presenter.shown.first().kind, DialogKind::Warning);
     }
 
     void splashBanner()

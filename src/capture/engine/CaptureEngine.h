@@ -147,6 +147,8 @@ public:
     bool SetConnected(bool connected);
     bool Preview() const;
     void SetPreview(bool enabled);
+    // Kept for callers. Live sound is not played back while previewing: with
+    // a microphone near the speakers it would howl.
     bool PreviewAudio() const;
     void SetPreviewAudio(bool enabled);
     // Kept for callers; GStreamer has no separate filter graph to switch.

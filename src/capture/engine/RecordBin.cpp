@@ -172,8 +172,11 @@ bool RecordBin::build(const RecordSpec &spec, QString *error)
     GstElement *sink = make("filesink", error);
     if (!mux || !sink)
         return false;
+    // Unbuffered: what the muxer has produced is in the file at once, so a
+    // killed process loses as little as possible.
     g_object_set(sink, "location", QFile::encodeName(spec.fileName).constData(), "async", FALSE,
         "sync", FALSE, nullptr);
+    gst_util_set_object_arg(G_OBJECT(sink), "buffer-mode", "unbuffered");
     if (spec.wmv)
         g_object_set(mux, "streamable", FALSE, nullptr);
     if (!gstutil::addAndLink(GST_BIN(m_bin.get()), { mux, sink }, error))

@@ -174,7 +174,7 @@ void LibraryForm::connectControls()
         connect(m_infoPanel->findChild<QPushButton *>(QStringLiteral("SB_VUpdate")),
             &QPushButton::clicked, this, &LibraryForm::SB_VUpdateClick);
     }
-    connect(m_view.get(), &LibraryView::refreshed, this, &LibraryForm::KT_VLIBAfterRefresh);
+    connect(m_items, &QAbstractItemModel::modelReset, this, &LibraryForm::KT_VLIBAfterRefresh);
     connect(m_grid, &LibraryGridView::checkBoxReleased, this, &LibraryForm::DBCheckBox_VMouseUp);
     connect(m_grid, &LibraryGridView::thumbnailClicked, this, &LibraryForm::DBImage_VClick);
     connect(

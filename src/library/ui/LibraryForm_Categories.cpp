@@ -89,7 +89,7 @@ void LibraryForm::loadTree(CategoryTreeModel &model)
     if (model.load(workingTreeFile(), defaultTreeFile(), &error)
         == CategoryTree::LoadSource::Failed) {
         m_host.showStatus(
-            m_host.message(QStringLiteral("MSG0119")) + error, LibraryHost::StatusColour::Error);
+            m_host.message(QStringLiteral("MSG0140")) + error, LibraryHost::StatusColour::Error);
     }
 }
 

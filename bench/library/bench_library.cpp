@@ -1,0 +1,259 @@
+// Switching category, toggling sub-categories, Select all and a search on a
+// large library, each against raw SQL doing the same work in the same run;
+// and the memory a page over the whole library holds.
+
+#include "database/Catalogue.h"
+#include "database/Cursor.h"
+#include "database/Database.h"
+#include "core/DatabasePassword.h"
+#include "database/Statement.h"
+#include "database/Transaction.h"
+#include "library/LibraryItemModel.h"
+#include "library/LibrarySearch.h"
+#include "library/LibraryView.h"
+#include "library/ui/LibraryForm.h"
+#include "library/ui/LibraryGridView.h"
+#include "library/ui/LibraryHost.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+const QString all = QStringLiteral(" ALL CATEGORIES");
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+double medianMs(const std::function<void()> &work, int runs = 3)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times << t.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times[runs / 2];
+}
+
+qint64 residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLongLong() * sysconf(_SC_PAGESIZE) / 1024 : 0;
+}
+
+QList<qint64> rawKeys(Database &db, const QString &sql, const QVariantList &params)
+{
+    Statement st(db, sql);
+    st.bindAll(params);
+    QList<qint64> keys;
+    while (st.step())
+        keys << st.integer(0);
+    return keys;
+}
+
+void rawRun(Database &db, const QString &sql, const QVariantList &params)
+{
+    Transaction tx(db);
+    Statement st(db, sql);
+    st.bindAll(params);
+    st.run();
+    tx.commit();
+}
+
+void fill(Database &db, int items)
+{
+    QImage image(83, 62, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    Transaction tx(db);
+    Statement st(db, QStringLiteral(
+                         "INSERT INTO V_Lib (ID, Cat, Status, Status1, File, Descp, Date, Time, "
+                         "Length, MinFrame) VALUES (?, ?, 0, 0, ?, ?, '2008-06-05', ?, "
+                         "'00:20:00', ?)"));
+    for (int i = 0; i < items; ++i) {
+        const int group = i % 50;
+        const QString cat = i % 10 == 0 ? QStringLiteral(" INBOX")
+                                        : all + QStringLiteral("->Cat%1").arg(group)
+                                              + (i % 3 == 0 ? QStringLiteral("->Sub") : QString());
+        st.reset();
+        st.bindAll({QStringLiteral("CAP%1").arg(i), cat,
+                    QStringLiteral("/videos/%1/C%2.avi").arg(group).arg(i),
+                    QStringLiteral("Captured Video File %1").arg(i),
+                    QStringLiteral("%1:%2:00").arg(i % 24, 2, 10, QChar('0')).arg(i % 60, 2, 10, QChar('0')),
+                    png});
+        st.run();
+    }
+    tx.commit();
+}
+
+class BenchHost : public LibraryHost
+{
+public:
+    explicit BenchHost(const QString &db)
+        : m_db(db)
+    {
+    }
+    QString message(const QString &key) const override { return key; }
+    void showError(QWidget *, const QString &) override {}
+    Answer askYesNo(QWidget *, const QString &, bool) override { return Answer::Yes; }
+    void showStatus(const QString &, StatusColour) override {}
+    QString databaseFolder() const override { return m_db; }
+    QString programFolder() const override { return QStringLiteral(FW_PROGRAM_DIR "/"); }
+
+private:
+    QString m_db;
+};
+
+void report(const QString &what, double ours, double raw)
+{
+    out() << QStringLiteral("%1  ours %2 ms  raw SQL %3 ms  ratio %4\n")
+                 .arg(what, -28)
+                 .arg(ours, 8, 'f', 1)
+                 .arg(raw, 8, 'f', 1)
+                 .arg(raw > 0 ? ours / raw : 0, 0, 'f', 2);
+    out().flush();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The default run is short; --full runs the target size.
+    const QStringList args = app.arguments();
+    int items = args.contains(QStringLiteral("--full")) ? 100000 : 20000;
+    if (const int i = args.indexOf(QStringLiteral("--items")); i > 0 && i + 1 < args.size())
+        items = args.at(i + 1).toInt();
+
+    QTemporaryDir dir;
+    for (const QString &name : Catalogue::databaseFileNames())
+        QFile::copy(QStringLiteral(FW_PROGRAM_DIR "/Data/") + name, dir.filePath(name));
+    Catalogue catalogue;
+    if (!catalogue.open(dir.path(), DatabasePassword::builtIn()).isEmpty()) {
+        out() << "cannot open the catalogue: " << catalogue.errorText() << "\n";
+        return 1;
+    }
+    Database &db = catalogue.EDB();
+    QElapsedTimer filling;
+    filling.start();
+    fill(db, items);
+    out() << "library of " << items << " videos filled in " << filling.elapsed() << " ms\n";
+
+    const qint64 before = residentKb();
+    BenchHost host(dir.path() + QLatin1Char('/'));
+    LibraryForm form(LibraryKind::Video, host, catalogue.KT_VLIB());
+    form.resize(700, 800);
+    form.show();
+    LibraryView &view = form.view();
+    const QString cat7 = all + QStringLiteral("->Cat7");
+
+    const double switchOurs = medianMs([&] {
+        view.showCategory(cat7);
+        form.refreshPage();
+        view.showCategory(QStringLiteral(" INBOX"));
+        form.refreshPage();
+        QApplication::processEvents();
+    });
+    const double switchRaw = medianMs([&] {
+        const QString sql = QStringLiteral("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid");
+        rawKeys(db, sql, {cat7});
+        rawKeys(db, sql, {QStringLiteral(" INBOX")});
+    });
+    report(QStringLiteral("switch category (x2)"), switchOurs, switchRaw);
+
+    view.showCategory(all);
+    const double subOurs = medianMs([&] {
+        view.setShowSubCategories(true);
+        form.refreshPage();
+        QApplication::processEvents();
+        view.setShowSubCategories(false);
+        form.refreshPage();
+        QApplication::processEvents();
+    });
+    const QString prefix = all + QStringLiteral("->");
+    const double subRaw = medianMs([&] {
+        rawKeys(db, QStringLiteral("SELECT rowid FROM V_Lib WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
+                {prefix.size() - 2, all});
+        rawKeys(db, QStringLiteral("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid"), {all});
+    });
+    report(QStringLiteral("toggle sub-categories (x2)"), subOurs, subRaw);
+
+    view.setShowSubCategories(true);
+    form.refreshPage();
+    const int shown = view.itemCount();
+    const double selectOurs = medianMs([&] {
+        form.SB_VSelectAllClick();
+        QApplication::processEvents();
+    });
+    const double selectRaw = medianMs([&] {
+        rawRun(db, QStringLiteral("UPDATE V_Lib SET Status = 1 WHERE substr(Cat, 1, ?) = ?"),
+               {all.size(), all});
+        rawKeys(db, QStringLiteral("SELECT rowid FROM V_Lib WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
+                {all.size(), all});
+    });
+    report(QStringLiteral("select all (%1 items)").arg(shown), selectOurs, selectRaw);
+
+    LibrarySearch search(LibraryKind::Video);
+    SearchCriteria criteria;
+    criteria.scope = all;
+    int round = 0;
+    const double searchOurs = medianMs([&] {
+        LibrarySearch::reset(view.table());
+        criteria.name = QStringLiteral("/videos/%1/").arg(round++ % 50);
+        search.run(view.table(), criteria);
+        view.setFilter(LibraryView::searchFilter());
+        form.refreshPage();
+        QApplication::processEvents();
+    });
+    round = 0;
+    const double searchRaw = medianMs([&] {
+        rawRun(db, QStringLiteral("UPDATE V_Lib SET Status1 = 0"), {});
+        rawRun(db, QStringLiteral("UPDATE V_Lib SET Status1 = (instr(upper(File), upper(?)) > 0) "
+                                  "WHERE Cat = ? OR substr(Cat, 1, ?) = ?"),
+               {QStringLiteral("/videos/%1/").arg(round++ % 50), all, prefix.size(), prefix});
+        rawKeys(db, QStringLiteral("SELECT rowid FROM V_Lib WHERE Status1 = 1 ORDER BY rowid"), {});
+    });
+    report(QStringLiteral("search, reset before (name)"), searchOurs, searchRaw);
+
+    // The whole library in one view, in the thumbnail layout, scrolled
+    // from top to bottom.
+    view.setFilter(LibraryView::categoryFilter(QString()));
+    form.refreshPage();
+    form.SB_VListViewClick();
+    QApplication::processEvents();
+    QScrollBar *bar = form.grid().verticalScrollBar();
+    QElapsedTimer scrolling;
+    scrolling.start();
+    for (int v = 0; v <= bar->maximum(); v += std::max(1, bar->maximum() / 200)) {
+        bar->setValue(v);
+        QApplication::processEvents();
+    }
+    out() << "view of " << view.itemCount() << " items: scrolled in 200 steps in "
+          << scrolling.elapsed() << " ms, thumbnails loaded " << form.itemModel().thumbnailLoads()
+          << ", page memory about " << (residentKb() - before) << " KiB\n";
+    return 0;
+}
