@@ -1,6 +1,8 @@
 #include "app/CaptureEngines.h"
 
 #include "capture/engine/CaptureEngine.h"
+#include "capture/engine/ui/EngineDialogSet.h"
+#include "capture/engine/ui/VideoWidget.h"
 
 #include <cmath>
 
@@ -16,6 +18,24 @@ CaptureEngines::CaptureEngines(QObject *parent)
         [this](int state) { m_playerState = state; });
     // The time-stamp overlay follows every new frame of the live picture.
     m_recorder->SetEnableNewFrameEvent(true);
+    // The engines' own dialogs and the widgets that show them (the main
+    // window takes the widgets into its display area).
+    m_dialogs = std::make_unique<EngineDialogSet>();
+    for (CaptureEngine *engine : { m_seq1, m_seq2, m_player, m_recorder })
+        engine->SetDialogs(m_dialogs.get());
+    auto *player = new VideoWidget(*m_player);
+    player->setObjectName(QStringLiteral("VCX1"));
+    auto *recorder = new VideoWidget(*m_recorder);
+    recorder->setObjectName(QStringLiteral("VCX_Rec"));
+    setWidgets(player, recorder);
+}
+
+CaptureEngines::~CaptureEngines()
+{
+    // Widgets still without a window are ours to delete.
+    for (QWidget *w : { m_playerWidget.data(), m_recorderWidget.data() })
+        if (w && !w->parent())
+            delete w;
 }
 
 CaptureEngine *CaptureEngines::make(const char *name)

@@ -3,8 +3,13 @@
 #include "app/EngineAccess.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
 
 class CaptureEngine;
+class EngineDialogSet;
 
 // The four capture-engine instances of the main window, created in this
 // order: VCX_Seq1, VCX_Seq2 (sequential play), VCX1 (player), VCX_Rec
@@ -14,6 +19,7 @@ class CaptureEngines : public QObject, public EngineAccess {
     Q_OBJECT
 public:
     explicit CaptureEngines(QObject *parent = nullptr);
+    ~CaptureEngines() override;
 
     CaptureEngine &VCX_Seq1() const { return *m_seq1; }
     CaptureEngine &VCX_Seq2() const { return *m_seq2; }
@@ -58,7 +64,8 @@ private:
     CaptureEngine *m_seq2;
     CaptureEngine *m_player;
     CaptureEngine *m_recorder;
-    QWidget *m_playerWidget = nullptr;
-    QWidget *m_recorderWidget = nullptr;
+    std::unique_ptr<EngineDialogSet> m_dialogs;
+    QPointer<QWidget> m_playerWidget;
+    QPointer<QWidget> m_recorderWidget;
     int m_playerState = 0;
 };

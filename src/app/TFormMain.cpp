@@ -7,10 +7,12 @@
 #include "app/MainWindowLayout.h"
 #include "app/PreferencesForm.h"
 #include "app/QtDialogPresenter.h"
+#include "app/RecorderBinding.h"
 #include "app/SecondaryWindow.h"
 #include "app/ShellForm.h"
 #include "app/StatusLine.h"
 #include "app/TForm_Splash.h"
+#include "capture/ui/RecorderForm.h"
 #include "core/DatabasePassword.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
@@ -110,6 +112,8 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     createSecondaryWindows();
     m_layout->connectControls();
     m_preferences->connectControls();
+    m_recorderBinding = std::make_unique<RecorderBinding>(*this);
+    m_recorder = RecorderBinding::install(*this, *m_recorderBinding);
 
     const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {
@@ -180,6 +184,8 @@ void TFormMain::connectDatabase()
 
 TFormMain::~TFormMain()
 {
+    delete m_recorder; // before the objects it works through
+    m_recorder = nullptr;
     destroySplash();
 }
 

@@ -18,6 +18,8 @@ class EngineAccess;
 class LayoutForm;
 class LibraryPages;
 class PreferencesForm;
+class RecorderBinding;
+class RecorderForm;
 class SecretStore;
 class ShellForm;
 class StatusLine;
@@ -77,6 +79,8 @@ public:
     LayoutForm &layoutForm() const { return *m_layout; }
     PreferencesForm &preferencesForm() const { return *m_preferences; }
     LibraryPages &libraryPages() const { return *m_libraries; }
+    // The recorder (null without the real capture engines).
+    RecorderForm *recorderForm() const { return m_recorder; }
 
     // Filter texts of the video and picture library pages.
     QString videoFilter;
@@ -148,6 +152,8 @@ private:
     bool m_terminate = false;
     DataFoldersForm *m_dataFolders = nullptr;
     TForm_Database *m_formDatabase = nullptr;
+    std::unique_ptr<RecorderBinding> m_recorderBinding;
+    RecorderForm *m_recorder = nullptr;
     bool m_shown = false;
     bool m_loaded = false;
 };

@@ -1,17 +1,60 @@
 #include "app/ShellForm.h"
 #include "app/TFormMain.h"
 #include "app/TForm_Splash.h"
+#include "capture/RemoteCommand.h"
+#include "capture/ui/RecorderForm.h"
 #include "core/KeyringSecretStore.h"
 #include "core/ProgramFolder.h"
 #include "core/SingleInstance.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <exception>
 
 namespace {
+
+// "--remote COMMAND": the command word, or empty when not asked for.
+QString remoteWord(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--remote") == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    return {};
+}
+
+// Passes one command to the running program and prints its answer.
+int sendRemote(const QCoreApplication &app, const QString &word)
+{
+    const QString folder
+        = ProgramFolder::resolve(app.arguments(), QCoreApplication::applicationDirPath());
+    SingleInstance instance(folder);
+    if (instance.acquire()) {
+        std::fprintf(
+            stderr, "framewarden: no running program to send \"%s\" to\n", qPrintable(word));
+        return 2;
+    }
+    const QByteArray answer = instance.send(RemoteCommand::line(word), 30000);
+    if (answer.isEmpty()) {
+        std::fprintf(stderr, "framewarden: the running program did not answer\n");
+        return 2;
+    }
+    std::printf("%s\n", answer.constData());
+    return answer.startsWith("ERROR") ? 1 : 0;
+}
+
+QByteArray answerCommand(TFormMain &main, const QByteArray &command)
+{
+    if (command == "RAISE") {
+        main.shellForm().RaiseMainWindow();
+        return "OK";
+    }
+    if (RecorderForm *recorder = main.recorderForm())
+        return recorder->remoteCommand(command);
+    return "ERROR the recorder is not available";
+}
 
 int run(QApplication &app)
 {
@@ -46,11 +89,8 @@ int run(QApplication &app)
     QObject::connect(
         &main, &TFormMain::terminate, &app, [&app] { app.exit(1); }, Qt::QueuedConnection);
     instance.setObjectName(QStringLiteral("LMDOneInstance1"));
-    QObject::connect(
-        &instance, &SingleInstance::commandReceived, &main, [&main](const QByteArray &command) {
-            if (command == "RAISE")
-                main.shellForm().RaiseMainWindow();
-        });
+    instance.setAnswerer(
+        [&main](const QByteArray &command) { return answerCommand(main, command); });
     QObject::connect(&main, &TFormMain::closed, &app, &QApplication::quit);
     main.show();
     return app.exec();
@@ -60,6 +100,10 @@ int run(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    if (const QString word = remoteWord(argc, argv); !word.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return sendRemote(app, word);
+    }
     QApplication app(argc, argv);
     try {
         return run(app);

@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
@@ -39,15 +40,39 @@ bool SingleInstance::acquire()
     return true;
 }
 
+namespace {
+
+// The socket's file is private to the user already; the peer's credentials
+// are checked as well, so no other account can send commands.
+bool fromSameUser(const QLocalSocket &socket)
+{
+    ucred peer {};
+    socklen_t length = sizeof(peer);
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
+        && peer.uid == getuid();
+}
+
+} // namespace
+
 void SingleInstance::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!fromSameUser(*socket)) {
+            socket->abort();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
                 const QByteArray line = socket->readLine(4096).trimmed();
                 emit commandReceived(line);
-                socket->write("OK\n");
+                const QPointer<QLocalSocket> alive(socket);
+                QByteArray answer = m_answerer ? m_answerer(line) : QByteArray("OK");
+                if (!alive)
+                    return; // gone while the command ran
+                answer.replace('\n', ' ');
+                socket->write(answer + '\n');
                 socket->flush();
             }
             if (socket->bytesAvailable() > 4096)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -28,8 +29,15 @@ public:
 
     QString serverName() const { return m_serverName; }
 
+    // Answers each command line (one line back). Without one the answer is
+    // "OK". Only processes of the same user are heard.
+    void setAnswerer(std::function<QByteArray(const QByteArray &)> answerer)
+    {
+        m_answerer = std::move(answerer);
+    }
+
 signals:
-    // A command from a later start. Connect to answer it (default "OK").
+    // A command from a later start.
     void commandReceived(const QByteArray &command);
 
 private:
@@ -38,4 +46,5 @@ private:
     QString m_serverName;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
+    std::function<QByteArray(const QByteArray &)> m_answerer;
 };
