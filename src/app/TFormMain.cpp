@@ -4,6 +4,7 @@
 #include "app/DetachedWindow.h"
 #include "app/LayoutForm.h"
 #include "app/MainWindowLayout.h"
+#include "app/PlaybackInstall.h"
 #include "app/PreferencesForm.h"
 #include "app/QtDialogPresenter.h"
 #include "app/SecondaryWindow.h"
@@ -71,6 +72,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_databasePassword = DatabasePassword::fromSettings(m_config);
     m_catalogue = std::make_unique<Catalogue>();
     m_systemFile = std::make_unique<SystemInfoFile>();
+    PlaybackInstall::install(*this);
 
     if (QWidget *vPlay = control(QStringLiteral("Panel_vPlay"))) {
         for (QWidget *engine : { m_engines->playerWidget(), m_engines->recorderWidget() }) {
