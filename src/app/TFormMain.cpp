@@ -5,6 +5,7 @@
 #include "app/LayoutForm.h"
 #include "app/LibraryPages.h"
 #include "app/MainWindowLayout.h"
+#include "app/PlaybackInstall.h"
 #include "app/PreferencesForm.h"
 #include "app/QtDialogPresenter.h"
 #include "app/RecorderBinding.h"
@@ -89,6 +90,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     resize(1022, 766);
 
     m_libraries = new LibraryPages(*this);
+    PlaybackInstall::install(*this);
 
     if (QWidget *vPlay = control(QStringLiteral("Panel_vPlay"))) {
         for (QWidget *engine : { m_engines->playerWidget(), m_engines->recorderWidget() }) {

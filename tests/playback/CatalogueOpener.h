@@ -3,13 +3,9 @@
 #include "core/DatabasePassword.h"
 #include "database/Catalogue.h"
 
-// The password the build wrote the shipped catalogue files with.
-inline QString shippedCataloguePassword()
-{
-    return DatabasePassword::builtIn();
-}
-
+// Opens the shipped catalogue of a test's program folder with the built-in
+// password the build wrote it with.
 inline bool openShippedCatalogue(Catalogue &catalogue, const QString &databaseFolder)
 {
-    return catalogue.open(databaseFolder, shippedCataloguePassword()).isEmpty();
+    return catalogue.open(databaseFolder, DatabasePassword::builtIn()).isEmpty();
 }
