@@ -14,6 +14,7 @@
 #include "app/StatusLine.h"
 #include "app/TForm_Splash.h"
 #include "capture/ui/RecorderForm.h"
+#include "playback/ui/PlayerForm.h"
 #include "core/DatabasePassword.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
@@ -90,7 +91,10 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     resize(1022, 766);
 
     m_libraries = new LibraryPages(*this);
-    PlaybackInstall::install(*this);
+    // A double click or Enter on a video item plays it.
+    if (PlaybackInstall *playback = PlaybackInstall::install(*this))
+        m_libraries->playVideoItem
+            = [playback](qint64 key) { playback->player().playLibraryItem(key); };
 
     if (QWidget *vPlay = control(QStringLiteral("Panel_vPlay"))) {
         for (QWidget *engine : { m_engines->playerWidget(), m_engines->recorderWidget() }) {
