@@ -54,8 +54,8 @@ private slots:
             QCOMPARE(run.secrets.read("SMTP Pass"), QString("hunter2"));
             QVERIFY(run.c("Panel_SysPanel")->isEnabled());
             QVERIFY(run.c("SB_SavePref")->isEnabled());
-            // The folder browse buttons belong to folder relocation, not built here.
-            QVERIFY(!run.c("SB_Config_BrowseVideo")->isEnabled());
+            QVERIFY(run.c("SB_Config_BrowseVideo")->isEnabled());
+            QVERIFY(run.c("SB_Config_BrowseImage")->isEnabled());
 
             run.window->setGeometry(30, 40, 1000, 720);
             run.c<QTabWidget>("PageControl_Lib")->setCurrentIndex(2);
