@@ -19,6 +19,7 @@ public:
     {
     }
     QString message(const QString &key) const override { return m_main.messenger().text(key); }
+    QString pictureFolder() const override { return m_main.imageFolder; }
     Answer show(QWidget *parent, Kind kind, const QString &text, bool yesNo) override
     {
         static const DialogKind kinds[] = { DialogKind::Warning, DialogKind::Error,

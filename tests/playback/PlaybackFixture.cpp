@@ -46,6 +46,7 @@ PlaybackHost::Answer RecordingHost::show(QWidget *, Kind kind, const QString &te
 PlaybackFixture::PlaybackFixture()
 {
     openShippedCatalogue(m_catalogue, m_program.filePath(QStringLiteral("Data/")));
+    m_host.pictures = m_program.filePath(QStringLiteral("Pictures/"));
 
     m_window = std::make_unique<QWidget>();
     m_window->setObjectName(QStringLiteral("TFormMain"));

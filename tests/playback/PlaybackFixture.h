@@ -16,7 +16,8 @@ class FavoritesForm;
 class PlayerForm;
 class SequentialPlayForm;
 
-// Records every dialog and answers questions from a queue (No when empty).
+// Records every dialog and answers questions from a queue (No when empty);
+// captured frames go to the fixture's program folder.
 class RecordingHost : public PlaybackHost {
 public:
     struct Shown {
@@ -25,7 +26,9 @@ public:
     };
     QString message(const QString &key) const override;
     Answer show(QWidget *parent, Kind kind, const QString &text, bool yesNo) override;
+    QString pictureFolder() const override { return pictures; }
 
+    QString pictures; // ends in a path separator
     QList<Shown> shown;
     QList<Answer> answers;
 };

@@ -4,10 +4,13 @@
 #include "playback/ui/PlayerForm.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -214,6 +217,51 @@ private slots:
         button(f, "SB_vpUpdateIcon")->click();
         QCOMPARE(thumb(played), before);
         QVERIFY(thumb(other).isEmpty());
+    }
+
+    void captureFrameFilesAPictureOfThePlayedVideo()
+    {
+        PlaybackFixture f;
+        QVERIFY(!button(f, "SB_vpCapFrame")->isEnabled());
+        playVideo(f, m_clip);
+        QVERIFY(button(f, "SB_vpCapFrame")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.vcx1().CurrentFrame().isNull(), 5000);
+        Cursor &ilib = f.catalogue().KT_ILIB();
+        ilib.refresh();
+        const int before = ilib.recordCount();
+        const QDate day = QDate::currentDate();
+
+        button(f, "SB_vpCapFrame")->click();
+        QCOMPARE(f.host().shown.size(), 0);
+        ilib.refresh();
+        QCOMPARE(ilib.recordCount(), before + 1);
+        ilib.last();
+        const QString file = ilib.value("File").toString();
+        const QFileInfo info(file);
+        QVERIFY(info.fileName().contains(QRegularExpression("^i\\d{14}\\.JPG$")));
+        QCOMPARE(info.absolutePath(),
+            QDir(f.host().pictures + day.toString("MM_dd_yyyy")).absolutePath());
+        QImageReader jpeg(file);
+        QCOMPARE(jpeg.format(), QByteArray("jpeg"));
+        QCOMPARE(jpeg.size(), QSize(320, 240));
+        QCOMPARE(ilib.value("Name").toString(), info.fileName());
+        QCOMPARE(ilib.value("Descp").toString(), QString("Screen capture of 'clip.avi'"));
+        QCOMPARE(ilib.value("Cat").toString(), QString(" INBOX"));
+        QCOMPARE(ilib.value("Ix").toInt(), 320);
+        QCOMPARE(ilib.value("Iy").toInt(), 240);
+        const QImage thumb = QImage::fromData(ilib.value("Thumbnail").toByteArray());
+        QCOMPARE(thumb.size(), QSize(83, 42));
+        QVERIFY(!f.control<QLabel>("ImageEnView_Cap")->pixmap().isNull());
+        QCOMPARE(f.control<QTabWidget>("PageControl_Lib")->currentIndex(), 2);
+
+        // A picture folder under a plain file: the day folder cannot be made.
+        f.host().pictures = m_clip + "/";
+        button(f, "SB_vpCapFrame")->click();
+        QCOMPARE(f.host().shown.size(), 1);
+        QCOMPARE(f.host().shown[0].kind, PlaybackHost::Kind::Error);
+        QCOMPARE(f.host().shown[0].text, f.host().message("MSG0049"));
+        ilib.refresh();
+        QCOMPARE(ilib.recordCount(), before + 1);
     }
 
     void markInWithoutMarkOutRunsToTheEnd()

@@ -1,6 +1,7 @@
 #include "PlayerForm.h"
 
 #include "PlayerControls.h"
+#include "capture/FrameCapture.h"
 #include "capture/engine/CaptureEngine.h"
 #include "database/Catalogue.h"
 #include "database/TextForms.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -25,7 +27,7 @@ namespace {
 
 const char *const kLoadedButtons[] = { "SB_vpMin", "SB_vpMout", "SB_vpZoomIn", "SB_vpZoomOut",
     "SB_vpFitWindow", "SB_vpReset", "SB_vpFullScreen", "SB_vpFPre", "SB_vpFNext", "SB_vpStop",
-    "SB_vpPause", "SB_vpRepeat", "SB_vpCap2mem", "SB_vpMute", "SB_vpUpdateIcon" };
+    "SB_vpPause", "SB_vpRepeat", "SB_vpCap2mem", "SB_vpCapFrame", "SB_vpMute", "SB_vpUpdateIcon" };
 
 const QSize kPreviewSize(58, 44);
 
@@ -92,7 +94,8 @@ PlayerForm::PlayerForm(QWidget &window, PlaybackHost &host, Catalogue &catalogue
         { "SB_vpUpdateIcon", &PlayerForm::SB_vpUpdateIconClick },
         { "SB_vpMin", &PlayerForm::SB_vpMinClick }, { "SB_vpMout", &PlayerForm::SB_vpMoutClick },
         { "SB_vpAddFav", &PlayerForm::SB_vpAddFavClick },
-        { "SB_vpCap2mem", &PlayerForm::SB_vpCap2memClick } };
+        { "SB_vpCap2mem", &PlayerForm::SB_vpCap2memClick },
+        { "SB_vpCapFrame", &PlayerForm::SB_vpCapFrameClick } };
     for (const auto &c : clicks)
         connect(button(c.name), &QAbstractButton::clicked, this, c.slot);
     connect(m_timerV, &QTimer::timeout, this, &PlayerForm::Timer_VTimer);
@@ -454,6 +457,41 @@ void PlayerForm::SB_vpFullScreenClick()
 void PlayerForm::SB_vpCap2memClick()
 {
     m_player.CopyFrame();
+}
+
+void PlayerForm::SB_vpCapFrameClick()
+{
+    if (!m_player.CopyFrame()) {
+        m_host.show(&m_window, PlaybackHost::Kind::Error, m_player.LastError(), false);
+        return;
+    }
+    StoreCapturedFrame(label("ImageEnView_Cap"));
+}
+
+// Files the clipboard frame as an " INBOX" picture described by the played
+// video's name; the view shows its thumbnail.
+bool PlayerForm::StoreCapturedFrame(QLabel *view)
+{
+    Cursor &library = m_catalogue.KT_ILIB();
+    FrameCapture capture(library);
+    if (QWidget *grid = find<QWidget>("DBImage_I"))
+        capture.setThumbnailSize(grid->size());
+    const QString played = QFileInfo(m_state.playedFile).fileName();
+    const QString description = m_host.message(S("MSG0103")) + played + S("'");
+    showLibraryPage(2);
+    const FrameCapture::Result r
+        = capture.store(QGuiApplication::clipboard()->image(), description, m_host.pictureFolder());
+    if (!r.errorKey.isEmpty()) {
+        error(r.errorKey);
+        return false;
+    }
+    if (!r.errorText.isEmpty()) {
+        m_host.show(&m_window, PlaybackHost::Kind::Error, r.errorText, false);
+        return false;
+    }
+    if (view)
+        view->setPixmap(QPixmap::fromImage(r.thumbnail));
+    return true;
 }
 
 void PlayerForm::SB_vpUpdateIconClick()

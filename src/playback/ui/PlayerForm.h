@@ -50,6 +50,7 @@ public slots:
     void SB_vpMoutClick();
     void SB_vpAddFavClick();
     void SB_vpCap2memClick();
+    void SB_vpCapFrameClick();
     void TBar_VolChange();
     void Timer_VTimer();
     void VCX1PlayerChangeState(int state);
@@ -74,6 +75,7 @@ private:
     bool playerPanelDetached() const;
     void bringPlayerToFront();
     void error(const QString &key);
+    bool StoreCapturedFrame(QLabel *view);
 
     QAbstractButton *button(const char *name) const;
     QLabel *label(const char *name) const;
