@@ -18,6 +18,8 @@ CaptureEngines::CaptureEngines(QObject *parent)
         [this](int state) { m_playerState = state; });
     // The time-stamp overlay follows every new frame of the live picture.
     m_recorder->SetEnableNewFrameEvent(true);
+    // The loading sequence lists the recorder's devices.
+    m_recorder->ListDevicesAhead();
     // The engines' own dialogs and the widgets that show them (the main
     // window takes the widgets into its display area).
     m_dialogs = std::make_unique<EngineDialogSet>();

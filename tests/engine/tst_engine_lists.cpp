@@ -39,6 +39,17 @@ void TestEngineLists::simulatedDevicesAndInputs()
     engine.RefreshDevices();
     QCOMPARE(videoDeviceIndex(engine, QString::fromUtf8(kCamera)), 0);
 
+    // Lists read ahead on a worker are the same lists; an engine going away
+    // while they are read waits for them.
+    CaptureEngine ahead;
+    ahead.ListDevicesAhead();
+    QCOMPARE(ahead.GetVideoDeviceCount(), engine.GetVideoDeviceCount());
+    QCOMPARE(ahead.GetAudioDeviceName(0), engine.GetAudioDeviceName(0));
+    {
+        CaptureEngine gone;
+        gone.ListDevicesAhead();
+    }
+
     // Without the switch the simulated devices are not listed.
     qputenv("FRAMEWARDEN_SIMULATED_DEVICES", "0");
     CaptureEngine plain;

@@ -60,6 +60,11 @@ void CaptureEngine::RefreshDevices()
     d->devices.refresh();
 }
 
+void CaptureEngine::ListDevicesAhead()
+{
+    d->devices.refreshAhead();
+}
+
 int CaptureEngine::GetVideoCodecCount() const
 {
     return static_cast<int>(d->codecs().videoCodecs().size());

@@ -84,6 +84,9 @@ public:
     // on a worker thread, so that it is ready when the first engine is made;
     // an engine made earlier waits for it.
     static void StartMediaFrameworkAhead();
+    // Reads the device lists on a worker thread; the next call that needs
+    // them waits for them.
+    void ListDevicesAhead();
 
     // ---- Settings -----------------------------------------------------------
     int VideoDeviceIndex() const;

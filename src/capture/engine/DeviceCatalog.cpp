@@ -10,6 +10,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <memory>
+
 namespace {
 
 const char *const kSimulatedCamera = "Framewarden Test Camera";
@@ -73,13 +75,52 @@ bool selectV4l2Input(const QString &path, int index)
 
 DeviceCatalog::DeviceCatalog() = default;
 
+DeviceCatalog::~DeviceCatalog()
+{
+    settle(); // a reading still under way is waited for
+}
+
 bool DeviceCatalog::simulatedDevicesEnabled()
 {
     return qEnvironmentVariable("FRAMEWARDEN_SIMULATED_DEVICES") == QLatin1String("1");
 }
 
+void DeviceCatalog::refreshAhead()
+{
+    settle();
+    m_ahead = std::async(std::launch::async, [] {
+        gstutil::ensureInitialised(nullptr);
+        auto *lists = new DeviceCatalog;
+        lists->refresh();
+        return lists;
+    });
+}
+
+void DeviceCatalog::settle() const
+{
+    if (!m_ahead.valid())
+        return;
+    const std::unique_ptr<DeviceCatalog> lists(m_ahead.get());
+    m_video = std::move(lists->m_video);
+    m_audio = std::move(lists->m_audio);
+    m_readAtMs = lists->m_readAtMs;
+}
+
+const std::vector<CaptureDevice> &DeviceCatalog::videoDevices() const
+{
+    settle();
+    return m_video;
+}
+
+const std::vector<CaptureDevice> &DeviceCatalog::audioDevices() const
+{
+    settle();
+    return m_audio;
+}
+
 const CaptureDevice *DeviceCatalog::video(int index) const
 {
+    settle();
     if (index < 0 || index >= static_cast<int>(m_video.size()))
         return nullptr;
     return &m_video[static_cast<size_t>(index)];
@@ -87,6 +128,7 @@ const CaptureDevice *DeviceCatalog::video(int index) const
 
 const CaptureDevice *DeviceCatalog::audio(int index) const
 {
+    settle();
     if (index < 0 || index >= static_cast<int>(m_audio.size()))
         return nullptr;
     return &m_audio[static_cast<size_t>(index)];
@@ -94,6 +136,7 @@ const CaptureDevice *DeviceCatalog::audio(int index) const
 
 void DeviceCatalog::refreshIfOlder(qint64 maxAgeMs)
 {
+    settle();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (m_readAtMs < 0 || now - m_readAtMs > maxAgeMs)
         refresh();
@@ -101,6 +144,7 @@ void DeviceCatalog::refreshIfOlder(qint64 maxAgeMs)
 
 void DeviceCatalog::refresh()
 {
+    settle();
     m_video.clear();
     m_audio.clear();
     if (simulatedDevicesEnabled())

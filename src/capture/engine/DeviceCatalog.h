@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <vector>
 
 // One capture device as the engine lists it.
@@ -27,13 +28,19 @@ struct CaptureDevice {
 class DeviceCatalog {
 public:
     DeviceCatalog();
+    ~DeviceCatalog();
+    DeviceCatalog(const DeviceCatalog &) = delete;
+    DeviceCatalog &operator=(const DeviceCatalog &) = delete;
 
     void refresh();
     // Re-reads the lists when the last reading is older than maxAgeMs.
     void refreshIfOlder(qint64 maxAgeMs);
+    // Reads the lists on a worker thread (asking the system for its devices
+    // takes a while); the next use of the catalogue waits for them.
+    void refreshAhead();
 
-    const std::vector<CaptureDevice> &videoDevices() const { return m_video; }
-    const std::vector<CaptureDevice> &audioDevices() const { return m_audio; }
+    const std::vector<CaptureDevice> &videoDevices() const;
+    const std::vector<CaptureDevice> &audioDevices() const;
     const CaptureDevice *video(int index) const;
     const CaptureDevice *audio(int index) const;
 
@@ -49,7 +56,11 @@ private:
     void addSimulated();
     void addSystemDevices();
 
-    std::vector<CaptureDevice> m_video;
-    std::vector<CaptureDevice> m_audio;
-    qint64 m_readAtMs = -1;
+    // Takes over the lists read ahead, once they are there.
+    void settle() const;
+
+    mutable std::vector<CaptureDevice> m_video;
+    mutable std::vector<CaptureDevice> m_audio;
+    mutable qint64 m_readAtMs = -1;
+    mutable std::future<DeviceCatalog *> m_ahead;
 };
