@@ -242,9 +242,11 @@ void LibraryForm::showCurrentDescription()
     const QVariantMap f = item >= 0
         ? m_grid->itemModel()->indexOfItem(item).data(LibraryItemModel::FieldsRole).toMap()
         : QVariantMap();
-    m_memo->setPlainText(f.value(QStringLiteral("Descp")).toString());
+    const QString description = f.value(QStringLiteral("Descp")).toString();
+    if (m_memo->toPlainText() != description)
+        m_memo->setPlainText(description);
     for (auto it = f.constBegin(); it != f.constEnd(); ++it) {
-        if (auto *label = m_infoPanel->findChild<QLabel *>(QStringLiteral("DBText_V") + it.key()))
+        if (QLabel *label = m_infoFields.value(it.key()))
             label->setText(it.value().toString());
     }
 }

@@ -76,15 +76,18 @@ void RecordPanelDelegate::paintFields(
     QFont font = painter->font();
     font.setPointSizeF(7.5);
     painter->setFont(font);
+    const QFontMetrics metrics = painter->fontMetrics();
     const int lineHeight = area.height() / int(lines.size());
     const int half = area.width() / 2;
+    // One line each, left aligned and centred vertically in its box; drawn
+    // at its baseline, which spares a text layout per line.
+    const int baseline = (2 * lineHeight - metrics.height()) / 2 + metrics.ascent();
     for (int i = 0; i < lines.size(); ++i) {
         const int column = i < 3 ? 0 : half;
         const int row = i < 3 ? i : i - 3;
-        const QRect r(
-            area.left() + column, area.top() + row * 2 * lineHeight, half - 4, 2 * lineHeight);
         const QString text = lines[i].first + QLatin1Char(' ') + lines[i].second;
-        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-            painter->fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+        painter->drawText(
+            QPoint(area.left() + column, area.top() + row * 2 * lineHeight + baseline),
+            metrics.elidedText(text, Qt::ElideRight, half - 4));
     }
 }
