@@ -4,6 +4,8 @@
 #include "database/Database.h"
 #include "database/Statement.h"
 
+#include <QSet>
+
 namespace {
 
 // Keys bound in one statement.
@@ -66,13 +68,24 @@ void LibraryPanelRows::read(const QList<qint64> &keys)
     for (int i = 0; i < keys.size(); ++i)
         st.bind(i + 1, keys.at(i));
     const int pictureColumn = int(m_fields.size()) + 1;
+    QSet<qint64> gone(keys.cbegin(), keys.cend());
     while (st.step()) {
         auto *row = new Row;
         for (int i = 0; i < m_fields.size(); ++i)
             row->fields.insert(
                 m_fields.at(i), FieldTypes::fromStorage(types.at(i), st.value(i + 1)));
         row->picture = st.blob(pictureColumn);
-        m_rows.insert(st.integer(0), row, rowCost(*row));
+        const qint64 key = st.integer(0);
+        gone.remove(key);
+        m_rows.insert(key, row, rowCost(*row));
+    }
+    // Records deleted since the view was read are not asked for again.
+    if (st.failed())
+        return;
+    for (qint64 key : std::as_const(gone)) {
+        auto *row = new Row;
+        row->exists = false;
+        m_rows.insert(key, row, 1);
     }
 }
 
@@ -80,7 +93,8 @@ const LibraryPanelRows::Row *LibraryPanelRows::row(qint64 key)
 {
     if (!m_rows.contains(key))
         read({ key });
-    return m_rows.object(key);
+    const Row *held = m_rows.object(key);
+    return held && held->exists ? held : nullptr;
 }
 
 QImage LibraryPanelRows::thumbnail(qint64 key)

@@ -21,6 +21,7 @@ public:
         QByteArray picture; // encoded, until decoded
         QImage thumbnail;
         bool decoded = false;
+        bool exists = true; // false: the record is gone
     };
 
     LibraryPanelRows(LibraryTable &table, const QStringList &fields, const QString &pictureField);
@@ -30,7 +31,7 @@ public:
     // a window of keys.
     void fetch(const QList<qint64> &keys);
     // The row of key (read on its own when it is not held); null when the
-    // record is gone.
+    // record is gone (which is remembered too, until clear()).
     const Row *row(qint64 key);
     QImage thumbnail(qint64 key);
     int thumbnailLoads() const { return m_decoded; }
