@@ -245,10 +245,9 @@ void LibraryForm::showCurrentDescription()
     const QString description = f.value(QStringLiteral("Descp")).toString();
     if (m_memo->toPlainText() != description)
         m_memo->setPlainText(description);
-    for (auto it = f.constBegin(); it != f.constEnd(); ++it) {
-        if (QLabel *label = m_infoFields.value(it.key()))
-            label->setText(it.value().toString());
-    }
+    // An empty view leaves every field blank.
+    for (auto it = m_infoFields.constBegin(); it != m_infoFields.constEnd(); ++it)
+        it.value()->setText(f.value(it.key()).toString());
 }
 
 void LibraryForm::Memo_DescpClick()
