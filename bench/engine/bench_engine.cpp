@@ -8,6 +8,7 @@
 //   bench_engine --seconds 600   memory soak
 //   bench_engine --interrupt     how much of a killed recording still plays
 #include "MediaProbe.h"
+#include "ReferencePipeline.h"
 #include "capture/engine/CaptureEngine.h"
 
 #include <QCommandLineParser>
@@ -53,9 +54,6 @@ int indexOf(CaptureEngine &engine, bool video, const char *name)
     return -1;
 }
 
-// The reference asks the camera for the same picture format as the engine's
-// default colour format (RGB24).
-
 // The engine side, run in a child process so its CPU time can be read apart.
 int runEngineChild(const QString &file, int seconds, int argc, char **argv)
 {
@@ -93,32 +91,6 @@ int runEngineChild(const QString &file, int seconds, int argc, char **argv)
         app.quit();
     });
     return app.exec();
-}
-
-QStringList referenceArgs(const QString &file, bool wmv)
-{
-    QString video = QStringLiteral(
-        "videotestsrc is-live=true pattern=ball ! video/x-raw,format=BGR,width=640,height=480 "
-        "! videoconvert ! videoscale ! videorate ! "
-        "video/x-raw,format=I420,width=640,height=480,framerate=30/1,pixel-aspect-ratio=1/1 ! "
-        "textoverlay silent=true ! tee name=t "
-        "t. ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! "
-        "video/x-raw,format=BGRx ! fakesink sync=false "
-        "t. ! queue ! videoconvert ! video/x-raw,format=I420 ! ");
-    video += wmv ? QStringLiteral("avenc_wmv2 bitrate=921600 gop-size=60 ! identity "
-                                  "single-segment=true ! asfmux streamable=false name=m ! ")
-                 : QStringLiteral("jpegenc quality=80 ! avimux name=m ! ");
-    video += QStringLiteral("filesink location=%1 ").arg(file);
-    QString audio = QStringLiteral(
-        "audiotestsrc is-live=true freq=440 volume=0.5 ! audioconvert ! audioresample ! "
-        "audio/x-raw,format=S16LE,rate=44100,channels=2 ! tee ! queue ! audioconvert ! "
-        "audioresample ! ");
-    audio += wmv ? QStringLiteral("audio/x-raw,rate=44100,channels=2 ! avenc_wmav2 bitrate=64000 "
-                                  "! identity single-segment=true ! m.")
-                 : QStringLiteral("audio/x-raw,format=S16LE ! m.");
-    QStringList args { QStringLiteral("-e"), QStringLiteral("-q") };
-    args += QProcess::splitCommand(video + audio);
-    return args;
 }
 
 struct RunResult {
@@ -212,8 +184,8 @@ void compare(const QString &self, const QString &dir, bool wmv, int seconds)
     const QString referenceFile = dir + QStringLiteral("/reference") + ext;
     const RunResult engine = runMeasured(
         self, { QStringLiteral("--child"), engineFile, QString::number(seconds) }, seconds, false);
-    const RunResult reference = runMeasured(
-        QStringLiteral("gst-launch-1.0"), referenceArgs(referenceFile, wmv), seconds, true);
+    const RunResult reference = runMeasured(QStringLiteral("gst-launch-1.0"),
+        referencepipeline::arguments(referenceFile, { wmv, false }), seconds, true);
     const MediaProbe engineProbe = MediaProbe::decode(engineFile);
     const MediaProbe referenceProbe = MediaProbe::decode(referenceFile);
     const long rssStart = field(engine.output, QStringLiteral("rss_start_kb")).toLong();

@@ -1,6 +1,7 @@
 // Recorder benchmark: the whole program recording the simulated camera at
 // 640×480, 30 fps with preview, Motion JPEG AVI, time stamp overlay and
-// motion detection, against an equivalent gst-launch-1.0 pipeline run for
+// motion detection, against the engine benchmark's reference pipeline with
+// the same settings (a clock drawn into each frame) run by gst-launch-1.0 for
 // the same time in the same run. Prints frames, drops, CPU and memory.
 //
 //   bench_recorder            short run (20 s each)
@@ -10,6 +11,7 @@
 // FW_BENCH_NO_MOTION (set to 1) switch one of the three off.
 #include "MediaProbe.h"
 #include "RecorderFixture.h"
+#include "ReferencePipeline.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -50,21 +52,10 @@ struct Figures {
 
 Figures reference(int seconds, const QString &file)
 {
-    const QString pipeline = QStringLiteral(
-        "videotestsrc is-live=true pattern=ball ! video/x-raw,width=640,height=480,framerate=30/1 "
-        "! clockoverlay ! tee name=t "
-        "t. ! queue ! videoconvert ! video/x-raw,format=RGB ! fakesink sync=true "
-        "t. ! queue ! videoconvert ! videoscale ! video/x-raw,format=GRAY8,width=160,height=120 "
-        "! fakesink sync=true "
-        "t. ! queue ! videoconvert ! video/x-raw,format=I420 ! jpegenc ! mux. "
-        "audiotestsrc is-live=true ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! queue "
-        "! mux. avimux name=mux ! filesink location=%1")
-                                 .arg(file);
     const double before = cpuSeconds(RUSAGE_CHILDREN);
     QProcess p;
     p.start(QStringLiteral("gst-launch-1.0"),
-        QStringList { QStringLiteral("-q"), QStringLiteral("-e") }
-            + pipeline.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        referencepipeline::arguments(file, { /*wmv*/ false, /*timeStamp*/ true }));
     p.waitForStarted();
     runFor(seconds * 1000);
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);

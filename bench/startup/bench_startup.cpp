@@ -5,13 +5,14 @@
 //
 // Each run is a fresh process of this program, offscreen, timed from the
 // process start until its window is shown (for Framewarden: until the loading
-// sequence has finished) and the process has exited. Kinds: a bare
+// sequence has finished); the process then exits untimed. Kinds: a bare
 // QMainWindow, Framewarden's first run (no config.ini) and its normal run
 // (config.ini present, empty catalogue).
 
 #include "app/DialogPresenter.h"
 #include "app/TFormMain.h"
 #include "app/TForm_Splash.h"
+#include "capture/engine/CaptureEngine.h"
 #include "core/KeyringSecretStore.h"
 
 #include <QAbstractButton>
@@ -41,6 +42,14 @@ public:
     void showAbout(QWidget *, const QString &, const QString &) override { }
 };
 
+// Tells the timing parent that the window is up; the clock stops there, not
+// when the process has finished tearing down.
+void reportShown()
+{
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+}
+
 int childBare(QApplication &app)
 {
     QMainWindow window;
@@ -48,12 +57,15 @@ int childBare(QApplication &app)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window, 10000))
         return 2;
+    reportShown();
     QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
 }
 
 int childShell(QApplication &app, const QString &folder, bool applyFirstRun)
 {
+    // The same steps as the program's own start.
+    CaptureEngine::StartMediaFrameworkAhead();
     auto *splash = new TForm_Splash;
     splash->show();
     QApplication::processEvents();
@@ -69,6 +81,7 @@ int childShell(QApplication &app, const QString &folder, bool applyFirstRun)
     window.show();
     if (!QTest::qWaitFor([&] { return window.isLoaded(); }, 20000))
         return 2;
+    reportShown();
     if (applyFirstRun)
         window.control<QAbstractButton>(QStringLiteral("SB_ApplyPref"))->click();
     QTimer::singleShot(0, &app, &QApplication::quit);
@@ -81,15 +94,21 @@ double timeChild(const QStringList &args)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
+    p.setReadChannel(QProcess::StandardOutput);
     QElapsedTimer t;
     t.start();
     p.start(QCoreApplication::applicationFilePath(), args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    double shownMs = -1;
+    while (shownMs < 0 && p.waitForReadyRead(60000)) {
+        if (p.canReadLine() && p.readLine().startsWith("shown"))
+            shownMs = t.nsecsElapsed() / 1e6;
+    }
+    if (!p.waitForFinished(60000) || p.exitCode() != 0 || shownMs < 0) {
         std::fprintf(stderr, "child %s failed: %s\n", qPrintable(args.join(' ')),
             p.readAllStandardError().constData());
         return -1;
     }
-    return t.nsecsElapsed() / 1e6;
+    return shownMs;
 }
 
 // A private copy of the built program folder's shipped files.
@@ -137,8 +156,7 @@ int driver(int runs)
             return 1;
     }
     const double b = median(bare), f = median(first), n = median(normal);
-    std::printf(
-        "runs per kind: %d (median wall time, process start to window shown and exit)\n", runs);
+    std::printf("runs per kind: %d (median wall time, process start to window shown)\n", runs);
     std::printf("bare Qt window:           %8.1f ms\n", b);
     std::printf("Framewarden first run:    %8.1f ms   ratio %.2fx\n", f, f / b);
     std::printf("Framewarden normal run:   %8.1f ms   ratio %.2fx\n", n, n / b);

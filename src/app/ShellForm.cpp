@@ -269,8 +269,9 @@ bool ShellForm::OpenDatabases()
     m_main.databaseFolder = text("LMEdit_Db");
     m_main.imageFolder = text("LMEdit_Image");
     m_main.videoFolder = text("LMEdit_Video");
+    const std::shared_ptr<CatalogueFiles> ahead = m_main.takeCatalogueFilesOpenedAhead();
     const QString failure
-        = m_main.catalogue().open(m_main.databaseFolder, m_main.databasePassword());
+        = m_main.catalogue().open(m_main.databaseFolder, m_main.databasePassword(), ahead.get());
     if (failure == S("MSG0002")) {
         auto *right = m_main.control<QTabWidget>(S("PageControl_Right"));
         for (int i = 0; right && i < right->count(); ++i)

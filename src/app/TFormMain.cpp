@@ -14,7 +14,6 @@
 #include "app/StatusLine.h"
 #include "app/TForm_Splash.h"
 #include "capture/ui/RecorderForm.h"
-#include "playback/ui/PlayerForm.h"
 #include "core/DatabasePassword.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
@@ -22,6 +21,7 @@
 #include "database/SystemInfoFile.h"
 #include "database/ui/DataFoldersForm.h"
 #include "database/ui/TForm_Database.h"
+#include "playback/ui/PlayerForm.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -68,6 +68,10 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
         [file = m_systemFile.get(), folder = m_programFolder, password = m_databasePassword] {
             return file->open(folder, password);
         });
+    // So do the catalogue files, which the loading sequence opens.
+    m_catalogueAhead = QtConcurrent::run(
+        [folder = Preferences::read(m_config, m_programFolder).systemDatabase,
+            password = m_databasePassword] { return CatalogueFiles::open(folder, password); });
 
     // Version and release come from the splash window.
     m_version = TForm_Splash::version();
@@ -128,6 +132,15 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
         requestTermination();
     }
     connectDatabase();
+}
+
+std::shared_ptr<CatalogueFiles> TFormMain::takeCatalogueFilesOpenedAhead()
+{
+    if (!m_catalogueAhead.isValid())
+        return nullptr;
+    auto files = m_catalogueAhead.result();
+    m_catalogueAhead = {};
+    return files;
 }
 
 void TFormMain::requestTermination()

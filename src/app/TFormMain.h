@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "core/MessageTable.h"
 
+#include <QFuture>
 #include <QMainWindow>
 #include <QUrl>
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 class Catalogue;
+class CatalogueFiles;
 class DataFoldersForm;
 class DetachedWindow;
 class SystemInfoFile;
@@ -89,6 +91,9 @@ public:
     // The catalogue (DATA.DAT, IO.DAT, SYSSNT.DAT) and System.dat.
     Catalogue &catalogue() const { return *m_catalogue; }
     SystemInfoFile &systemFile() const { return *m_systemFile; }
+    // The catalogue files opened ahead while the windows were built (waits
+    // for them; null after the first call).
+    std::shared_ptr<CatalogueFiles> takeCatalogueFilesOpenedAhead();
     // Database, video and picture folders, each ending in '/', as of the
     // last opening of the catalogue.
     QString databaseFolder;
@@ -149,6 +154,7 @@ private:
     LibraryPages *m_libraries = nullptr;
     std::unique_ptr<Catalogue> m_catalogue;
     std::unique_ptr<SystemInfoFile> m_systemFile;
+    QFuture<std::shared_ptr<CatalogueFiles>> m_catalogueAhead;
     bool m_terminate = false;
     DataFoldersForm *m_dataFolders = nullptr;
     TForm_Database *m_formDatabase = nullptr;

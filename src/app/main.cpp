@@ -2,6 +2,7 @@
 #include "app/TFormMain.h"
 #include "app/TForm_Splash.h"
 #include "capture/RemoteCommand.h"
+#include "capture/engine/CaptureEngine.h"
 #include "capture/ui/RecorderForm.h"
 #include "core/KeyringSecretStore.h"
 #include "core/ProgramFolder.h"
@@ -70,6 +71,7 @@ int run(QApplication &app)
         return 0;
     }
 
+    CaptureEngine::StartMediaFrameworkAhead();
     auto *splash = new TForm_Splash;
     splash->show();
     splash->repaint();

@@ -5,6 +5,8 @@
 
 // Where a new recording or captured frame goes: the day folder under the
 // media folder ("MM_DD_YYYY"), the stamp ("YYYYMMDDHHMMSS") and the file.
+// When the file for the given second exists already, the next free second
+// is used.
 struct CaptureNames {
     QString dayFolder; // ends in '/'
     QString stamp;

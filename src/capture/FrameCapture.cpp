@@ -48,22 +48,23 @@ FrameCapture::Result FrameCapture::store(
         return r;
     r.file = names.file;
     r.thumbnail = Thumbnail::scaled(frame, m_thumbnailSize);
-    if (!appendRecord(names.file, frame, r.thumbnail, description))
+    if (!appendRecord(names, frame, r.thumbnail, description))
         r.errorText = QStringLiteral("The picture library could not store \"%1\": %2")
                           .arg(names.file, m_library.errorText());
     return r;
 }
 
-bool FrameCapture::appendRecord(
-    const QString &file, const QImage &frame, const QImage &thumbnail, const QString &description)
+bool FrameCapture::appendRecord(const CaptureNames &names, const QImage &frame,
+    const QImage &thumbnail, const QString &description)
 {
+    const QString &file = names.file;
     if (!m_library.isOpen())
         return false;
     const QFileInfo info(file);
     const QDateTime modified = info.lastModified();
     const MediaLocation where = MediaLocation::of(file);
     m_library.append();
-    m_library.setValue(QStringLiteral("ID"), TextForms::stamp(m_clock()));
+    m_library.setValue(QStringLiteral("ID"), names.stamp);
     m_library.setValue(QStringLiteral("File"), file);
     m_library.setValue(QStringLiteral("Name"), info.fileName());
     m_library.setValue(QStringLiteral("Size"), TextForms::sizeText(info.size()));

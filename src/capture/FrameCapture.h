@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/CaptureNames.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QSize>
@@ -39,7 +41,7 @@ public:
     static bool saveJpeg(const QImage &picture, const QString &file, QString *error);
 
 private:
-    bool appendRecord(const QString &file, const QImage &frame, const QImage &thumbnail,
+    bool appendRecord(const CaptureNames &names, const QImage &frame, const QImage &thumbnail,
         const QString &description);
 
     Cursor &m_library;

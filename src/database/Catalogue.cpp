@@ -52,7 +52,8 @@ QString Catalogue::failed(const QString &detail)
     return OpenResult::failedToOpen();
 }
 
-QString Catalogue::open(const QString &databaseFolder, const QString &password)
+QString Catalogue::open(
+    const QString &databaseFolder, const QString &password, CatalogueFiles *ahead)
 {
     m_error.clear();
     const QString folder = ProgramFolder::withSeparator(databaseFolder);
@@ -62,11 +63,11 @@ QString Catalogue::open(const QString &databaseFolder, const QString &password)
             return OpenResult::filesMissing();
         }
     }
-    if (isOpen() && folder != m_folder)
+    if (isOpen() && (folder != m_folder || password != m_password))
         close();
     m_folder = folder;
     m_password = password;
-    if (!isOpen() && !openFiles())
+    if (!isOpen() && !openFiles(ahead))
         return failed(m_error);
     if (!checkAndUpgrade())
         return failed(m_error);
@@ -77,13 +78,17 @@ QString Catalogue::open(const QString &databaseFolder, const QString &password)
     return QString();
 }
 
-bool Catalogue::openFiles()
+bool Catalogue::openFiles(CatalogueFiles *ahead)
 {
-    if (!m_data.open(m_folder + CatalogueSchema::dataFileName(), m_password)) {
+    if (ahead && ahead->matches(m_folder, m_password)) {
+        m_data.takeOver(ahead->data());
+        m_io.takeOver(ahead->io());
+    }
+    if (!m_data.isOpen() && !m_data.open(m_folder + CatalogueSchema::dataFileName(), m_password)) {
         m_error = m_data.errorText();
         return false;
     }
-    if (!m_io.open(m_folder + CatalogueSchema::ioFileName(), m_password)) {
+    if (!m_io.isOpen() && !m_io.open(m_folder + CatalogueSchema::ioFileName(), m_password)) {
         m_error = m_io.errorText();
         return false;
     }

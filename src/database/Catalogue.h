@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/CatalogueFiles.h"
 #include "database/Cursor.h"
 #include "database/Database.h"
 
@@ -25,7 +26,10 @@ public:
     explicit Catalogue(QObject *parent = nullptr);
     ~Catalogue() override;
 
-    QString open(const QString &databaseFolder, const QString &password);
+    // ahead: the files opened ahead of time; they are taken over when they
+    // belong to this folder and password.
+    QString open(
+        const QString &databaseFolder, const QString &password, CatalogueFiles *ahead = nullptr);
     // Closes every cursor and both files (compaction, moving the folder).
     void close();
     bool isOpen() const { return m_data.isOpen(); }
@@ -65,7 +69,7 @@ signals:
     void closed();
 
 private:
-    bool openFiles();
+    bool openFiles(CatalogueFiles *ahead);
     bool checkAndUpgrade();
     void addViewIndexes();
     QString failed(const QString &detail);

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
@@ -88,6 +90,16 @@ void Database::close()
         m_db = nullptr;
     }
     m_fileName.clear();
+}
+
+void Database::takeOver(Database &other)
+{
+    if (&other == this)
+        return;
+    close();
+    m_db = std::exchange(other.m_db, nullptr);
+    m_fileName = std::exchange(other.m_fileName, QString());
+    m_error = std::exchange(other.m_error, QString());
 }
 
 void Database::setEngineError(const char *what)

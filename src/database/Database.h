@@ -25,6 +25,8 @@ public:
 
     bool open(const QString &fileName, const QString &password);
     void close();
+    // Takes over other's open file (other is left closed).
+    void takeOver(Database &other);
     bool isOpen() const { return m_db != nullptr; }
 
     QString fileName() const { return m_fileName; }

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <thread>
+
 namespace {
 
 QString schemaText(Database &db)
@@ -30,6 +32,7 @@ private slots:
     void badFileGivesMsg0001_data();
     void badFileGivesMsg0001();
     void passwordFileIsDeleted();
+    void filesOpenedAheadAreTakenOverOnlyWhenTheyMatch();
     void systemFile();
 };
 
@@ -188,6 +191,33 @@ void TestCatalogue::passwordFileIsDeleted()
         QCOMPARE(catalogue.open(fx.dataFolder(), fx.password()), QString());
         QVERIFY(!QFile::exists(fx.file("Password.txt")));
     }
+}
+
+void TestCatalogue::filesOpenedAheadAreTakenOverOnlyWhenTheyMatch()
+{
+    CatalogueFixture fx;
+    // Opened on another thread, as the main window does while it starts.
+    std::shared_ptr<CatalogueFiles> ahead;
+    std::thread worker(
+        [&] { ahead = CatalogueFiles::open(fx.programFolder() + "Data", fx.password()); });
+    worker.join();
+    QVERIFY(ahead->matches(fx.dataFolder(), fx.password()));
+
+    // Another key never gets the files opened with the right one.
+    Catalogue wrongKey;
+    QCOMPARE(wrongKey.open(fx.dataFolder(), fx.password() + "x", ahead.get()), QString("MSG0001"));
+    QVERIFY(ahead->data().isOpen() && ahead->io().isOpen());
+
+    Catalogue catalogue;
+    QCOMPARE(catalogue.open(fx.dataFolder(), fx.password(), ahead.get()), QString());
+    QVERIFY(!ahead->data().isOpen() && !ahead->io().isOpen()); // taken over
+    QVERIFY(catalogue.KT_VLIB().open());
+
+    // Files that could not be opened are left to the catalogue, which reports.
+    const auto unusable = CatalogueFiles::open(fx.dataFolder(), fx.password() + "x");
+    QVERIFY(!unusable->matches(fx.dataFolder(), fx.password() + "x"));
+    Catalogue again;
+    QCOMPARE(again.open(fx.dataFolder(), fx.password(), unusable.get()), QString());
 }
 
 void TestCatalogue::systemFile()

@@ -53,6 +53,8 @@ private slots:
     void wmvRecordingDecodes();
     void fileSwitchKeepsEveryFrame_data();
     void fileSwitchKeepsEveryFrame();
+    void quickSwitchesAndStopFinishEveryFile_data();
+    void quickSwitchesAndStopFinishEveryFile();
     void pauseLeavesPausedTimeOut();
     void timeLimitEndsCapture();
     void overlayIsInTheWrittenFile();
@@ -60,6 +62,7 @@ private slots:
     void copyFrameGivesTheCaptureSize();
     void refusalsLeaveThePreviewRunning();
     void fullDiskEndsTheRecordingNotThePreview();
+    void unpluggedCameraEndsCaptureAndKeepsTheFile();
     void colourFormats_data();
     void colourFormats();
 
@@ -174,6 +177,53 @@ void TestEngineRecording::fileSwitchKeepsEveryFrame()
                        .arg(wallMs)));
     QVERIFY2(std::abs(a.audioMs + b.audioMs - wallMs) <= 500,
         qPrintable(QStringLiteral("%1 + %2 ms of sound").arg(a.audioMs).arg(b.audioMs)));
+}
+
+void TestEngineRecording::quickSwitchesAndStopFinishEveryFile_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<int>("gapMs"); // between start, switch and stop
+    for (const char *ext : { ".avi", ".wmv" }) {
+        for (int gap : { 0, 30, 150 })
+            QTest::addRow("%s gap %d", ext, gap) << QString::fromLatin1(ext) << gap;
+    }
+}
+
+// A split right after the start and a stop right after the split: every file
+// is closed and playable, nothing blocks, and the preview keeps running.
+void TestEngineRecording::quickSwitchesAndStopFinishEveryFile()
+{
+    QFETCH(QString, extension);
+    QFETCH(int, gapMs);
+    CaptureEngine engine;
+    engine.SetVideoCodecIndex(codecIndex(engine, true, QStringLiteral("Motion JPEG")));
+    QVERIFY(connectSimulated(engine, 320, 240, 15));
+    runFor(300);
+    QStringList files;
+    for (int round = 0; round < 3; ++round) {
+        const QString a = m_dir.filePath(QStringLiteral("q%1a%2").arg(round).arg(extension));
+        const QString b = m_dir.filePath(QStringLiteral("q%1b%2").arg(round).arg(extension));
+        engine.SetCapFilename(a);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(engine.StartCapture());
+        runFor(gapMs);
+        engine.SetCapFilename(b);
+        runFor(gapMs);
+        engine.StopCapture();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!engine.IsCapturing());
+        files << a << b;
+    }
+    const quint64 before = engine.PreviewFrameCount();
+    runFor(600);
+    QVERIFY(engine.PreviewFrameCount() > before);
+    // Each file was fed before the next change, so each one is complete.
+    for (const QString &file : files) {
+        const MediaProbe probe = MediaProbe::decode(file);
+        QVERIFY2(probe.ok, qPrintable(file + QLatin1Char(' ') + probe.error));
+        QVERIFY2(probe.videoFrames >= 1, qPrintable(file));
+    }
 }
 
 void TestEngineRecording::pauseLeavesPausedTimeOut()
@@ -339,6 +389,32 @@ void TestEngineRecording::fullDiskEndsTheRecordingNotThePreview()
     const QString file = m_dir.filePath(QStringLiteral("after full.avi"));
     QVERIFY(record(engine, file, 800));
     QVERIFY(MediaProbe::decode(file).videoFrames > 5);
+}
+
+void TestEngineRecording::unpluggedCameraEndsCaptureAndKeepsTheFile()
+{
+    qputenv("FRAMEWARDEN_SIMULATED_UNPLUG_MS", "2500");
+    CaptureEngine engine;
+    engine.SetVideoCodecIndex(codecIndex(engine, true, QStringLiteral("Motion JPEG")));
+    const bool connected = connectSimulated(engine, 320, 240, 15);
+    qunsetenv("FRAMEWARDEN_SIMULATED_UNPLUG_MS");
+    QVERIFY(connected);
+    QSignalSpy ended(&engine, &CaptureEngine::OnCaptureEnded);
+    QSignalSpy connection(&engine, &CaptureEngine::ConnectedChanged);
+    const QString file = m_dir.filePath(QStringLiteral("unplugged.avi"));
+    engine.SetCapFilename(file);
+    QVERIFY(engine.StartCapture());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 10000);
+    QCOMPARE(ended.first().first().toInt(), int(CaptureEngine::DeviceLost));
+    QVERIFY(!engine.IsCapturing());
+    QVERIFY(!engine.Connected());
+    QVERIFY(connection.count() >= 1 && !connection.last().first().toBool());
+    QVERIFY(!engine.LastError().isEmpty());
+    // What came in before the camera went away is a complete file.
+    const MediaProbe probe = MediaProbe::decode(file);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QVERIFY2(probe.videoFrames >= 15, qPrintable(QString::number(probe.videoFrames)));
+    QVERIFY2(probe.audioMs >= 1000, qPrintable(QString::number(probe.audioMs)));
 }
 
 void TestEngineRecording::colourFormats_data()

@@ -22,6 +22,31 @@ private slots:
             CaptureNames::frame("/pic/", at).file, QString("/pic/06_05_2008/i20080605143007.JPG"));
     }
 
+    // A second name in the same second never overwrites the first file.
+    void takenNamesMoveToTheNextFreeSecond()
+    {
+        QTemporaryDir dir;
+        const QDateTime at(QDate(2008, 6, 5), QTime(23, 59, 58));
+        const auto touch = [](const QString &file) {
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly);
+        };
+        const CaptureNames first = CaptureNames::recording(dir.path(), at, false);
+        QVERIFY(first.makeDayFolder());
+        QVERIFY(touch(first.file));
+        // The WMV of the same second would share the recording's ID.
+        const CaptureNames second = CaptureNames::recording(dir.path(), at, true);
+        QCOMPARE(second.stamp, QString("20080605235959"));
+        QVERIFY(touch(second.file));
+        const CaptureNames third = CaptureNames::recording(dir.path(), at, false);
+        QCOMPARE(third.file, dir.path() + "/06_06_2008/C20080606000000.avi");
+
+        const CaptureNames frame = CaptureNames::frame(dir.path(), at);
+        QCOMPARE(frame.stamp, QString("20080605235958")); // pictures have their own names
+        QVERIFY(touch(frame.file));
+        QCOMPARE(CaptureNames::frame(dir.path(), at).stamp, QString("20080605235959"));
+    }
+
     void dayFolderCannotBeMadeUnderAFile()
     {
         QTemporaryDir dir;

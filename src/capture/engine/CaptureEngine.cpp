@@ -3,15 +3,23 @@
 #include "CaptureEnginePrivate.h"
 #include "ColorFormats.h"
 #include "EngineDialogs.h"
+#include "GstUtil.h"
 #include "PlaybackVolume.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QThreadPool>
 
 CaptureEngine::CaptureEngine(QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>(this))
 {
+}
+
+void CaptureEngine::StartMediaFrameworkAhead()
+{
+    // Initialising is serialised inside the framework: a second caller waits.
+    QThreadPool::globalInstance()->start([] { gstutil::ensureInitialised(nullptr); });
 }
 
 CaptureEngine::~CaptureEngine()

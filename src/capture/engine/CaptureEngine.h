@@ -80,6 +80,11 @@ public:
     // The colour formats ColorFormat indexes, in order (item 0 "RGB24 (default)").
     static QStringList ColorFormatNames();
 
+    // Starts the media framework (reading its plugin registry takes a while)
+    // on a worker thread, so that it is ready when the first engine is made;
+    // an engine made earlier waits for it.
+    static void StartMediaFrameworkAhead();
+
     // ---- Settings -----------------------------------------------------------
     int VideoDeviceIndex() const;
     void SetVideoDeviceIndex(int index);

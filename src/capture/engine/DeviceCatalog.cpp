@@ -162,6 +162,33 @@ void DeviceCatalog::addSystemDevices()
         m_audio.push_back(std::move(d));
 }
 
+// FRAMEWARDEN_SIMULATED_UNPLUG_MS=n: the simulated camera is pulled out n ms
+// after it starts. It fails the way a capture driver does when its device is
+// gone: a read error on the bus and the end of its stream.
+void DeviceCatalog::simulateUnplug(GstElement *source)
+{
+    bool ok = false;
+    const qint64 afterMs = qEnvironmentVariableIntValue("FRAMEWARDEN_SIMULATED_UNPLUG_MS", &ok);
+    if (!ok || afterMs <= 0)
+        return;
+    GstRef<GstPad> pad(gst_element_get_static_pad(source, "src"));
+    gst_pad_add_probe(
+        pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *pad, GstPadProbeInfo *info, gpointer data) -> GstPadProbeReturn {
+            const GstClockTime pts = GST_BUFFER_PTS(GST_PAD_PROBE_INFO_BUFFER(info));
+            const auto limit = static_cast<GstClockTime>(GPOINTER_TO_SIZE(data)) * GST_MSECOND;
+            if (!GST_CLOCK_TIME_IS_VALID(pts) || pts < limit)
+                return GST_PAD_PROBE_OK;
+            GstRef<GstElement> element(gst_pad_get_parent_element(pad));
+            GST_ELEMENT_ERROR(element.get(), RESOURCE, READ, ("The device has been disconnected."),
+                ("simulated unplug"));
+            gst_buffer_unref(GST_PAD_PROBE_INFO_BUFFER(info));
+            GST_PAD_PROBE_INFO_FLOW_RETURN(info) = GST_FLOW_ERROR;
+            return GST_PAD_PROBE_HANDLED;
+        },
+        GSIZE_TO_POINTER(static_cast<gsize>(afterMs)), nullptr);
+}
+
 GstElement *DeviceCatalog::createVideoSource(const CaptureDevice &device, int input, QString *error)
 {
     if (device.kind == CaptureDevice::SimulatedCamera) {
@@ -171,6 +198,7 @@ GstElement *DeviceCatalog::createVideoSource(const CaptureDevice &device, int in
         // Input 1 is a still picture; input 0 a moving ball.
         g_object_set(src, "is-live", TRUE, nullptr);
         gst_util_set_object_arg(G_OBJECT(src), "pattern", input == 1 ? "smpte100" : "ball");
+        simulateUnplug(src);
         return src;
     }
     if (!device.device) {

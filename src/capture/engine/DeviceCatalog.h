@@ -45,6 +45,7 @@ public:
     static bool simulatedDevicesEnabled();
 
 private:
+    static void simulateUnplug(GstElement *source);
     void addSimulated();
     void addSystemDevices();
 

@@ -246,6 +246,17 @@ bool LiveSession::addRecordBin(
     return true;
 }
 
+void LiveSession::settlePorts()
+{
+    // A change that has not happened yet must happen before the next one is
+    // scheduled, or the file it starts would never be fed and never finish.
+    // With a live source this takes at most one frame.
+    for (RecordPort *port : { m_videoPort.get(), m_audioPort.get() }) {
+        if (port && !port->waitSwitched(kSwitchTimeoutMs))
+            port->switchNow(); // the stream has stalled: end the file from here
+    }
+}
+
 void LiveSession::schedulePorts(GstClockTime at, RecordBin *bin)
 {
     m_videoPort->schedule(at, bin ? bin->videoPad() : nullptr);
@@ -282,6 +293,7 @@ bool LiveSession::switchRecording(const RecordSpec &spec, QString *error)
     std::unique_ptr<RecordBin> bin;
     if (!addRecordBin(spec, &bin, error))
         return false;
+    settlePorts();
     schedulePorts(gstutil::runningTime(m_pipeline.get()), bin.get());
     retire(std::move(m_current));
     m_current = std::move(bin);
@@ -292,11 +304,9 @@ bool LiveSession::stopRecording()
 {
     if (!m_current)
         return false;
+    settlePorts();
     schedulePorts(gstutil::runningTime(m_pipeline.get()), nullptr);
-    for (RecordPort *port : { m_videoPort.get(), m_audioPort.get() }) {
-        if (port && !port->waitSwitched(kSwitchTimeoutMs))
-            port->switchNow(); // the stream has stalled: end the file from here
-    }
+    settlePorts();
     const bool complete = m_current->waitFinished(kFinishTimeoutMs);
     retire(std::move(m_current));
     reapFinished(true);

@@ -75,6 +75,7 @@ private:
     bool buildAudio(const LiveConfig &config, QString *error);
     GstElement *videoSource(const LiveConfig &config, QString *error);
     bool addRecordBin(const RecordSpec &spec, std::unique_ptr<RecordBin> *out, QString *error);
+    void settlePorts();
     void schedulePorts(GstClockTime at, RecordBin *bin);
     void retire(std::unique_ptr<RecordBin> bin);
     void reapFinished(bool all);

@@ -77,8 +77,17 @@ void RecordPort::switchNow(bool endPrevious)
         performLocked(&ended);
     }
     m_switched.notify_all();
-    if (ended && endPrevious)
-        gst_pad_send_event(ended.get(), gst_event_new_eos());
+    if (!ended || !endPrevious)
+        return;
+    // The stalled streaming thread may hold the file's pad; the end goes out
+    // from a GStreamer worker so the caller never waits on it. Tearing the
+    // file down later releases such a wait.
+    gst_element_call_async(
+        m_tee.get(),
+        [](GstElement *, gpointer pad) {
+            gst_pad_send_event(static_cast<GstPad *>(pad), gst_event_new_eos());
+        },
+        ended.release(), gst_object_unref);
 }
 
 void RecordPort::setPaused(bool paused)

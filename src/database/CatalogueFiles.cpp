@@ -1,0 +1,24 @@
+#include "database/CatalogueFiles.h"
+
+#include "core/ProgramFolder.h"
+#include "database/CatalogueSchema.h"
+
+std::shared_ptr<CatalogueFiles> CatalogueFiles::open(
+    const QString &databaseFolder, const QString &password)
+{
+    auto files = std::make_shared<CatalogueFiles>();
+    files->m_folder = ProgramFolder::withSeparator(databaseFolder);
+    files->m_password = password;
+    if (!files->m_data.open(files->m_folder + CatalogueSchema::dataFileName(), password)
+        || !files->m_io.open(files->m_folder + CatalogueSchema::ioFileName(), password)) {
+        files->m_data.close();
+        files->m_io.close();
+    }
+    return files;
+}
+
+bool CatalogueFiles::matches(const QString &databaseFolder, const QString &password) const
+{
+    return m_data.isOpen() && m_io.isOpen()
+        && ProgramFolder::withSeparator(databaseFolder) == m_folder && password == m_password;
+}
