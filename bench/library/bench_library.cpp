@@ -40,6 +40,10 @@ QTextStream &out()
     return s;
 }
 
+// Operations of a few milliseconds are run more often: their median is
+// otherwise one run's noise.
+constexpr int quickRuns = 9;
+
 double medianMs(const std::function<void()> &work, int runs = 3)
 {
     QList<double> times;
@@ -170,16 +174,21 @@ int main(int argc, char **argv)
     LibraryForm form(LibraryKind::Video, host, catalogue.KT_VLIB());
     form.resize(700, 800);
     form.show();
+    // The first showing (polish, layout, first paint of every control) is
+    // not part of any of the operations below.
+    QApplication::processEvents();
     LibraryView &view = form.view();
     const QString cat7 = all + QStringLiteral("->Cat7");
 
-    const double switchOurs = medianMs([&] {
-        view.showCategory(cat7);
-        form.refreshPage();
-        view.showCategory(QStringLiteral(" INBOX"));
-        form.refreshPage();
-        QApplication::processEvents();
-    });
+    const double switchOurs = medianMs(
+        [&] {
+            view.showCategory(cat7);
+            form.refreshPage();
+            view.showCategory(QStringLiteral(" INBOX"));
+            form.refreshPage();
+            QApplication::processEvents();
+        },
+        quickRuns);
     // Showing a category also reads and decodes what the grid shows.
     const int visible
         = (form.grid().viewport()->height() / form.grid().panelGeometry().panelHeight + 1)
@@ -197,29 +206,36 @@ int main(int argc, char **argv)
                 QImage::fromData(st.blob(13));
         }
     };
-    const double switchRaw = medianMs([&] {
-        showRaw(cat7);
-        showRaw(QStringLiteral(" INBOX"));
-    });
+    const double switchRaw = medianMs(
+        [&] {
+            showRaw(cat7);
+            showRaw(QStringLiteral(" INBOX"));
+        },
+        quickRuns);
     report(QStringLiteral("switch category (x2)"), switchOurs, switchRaw);
 
     view.showCategory(all);
-    const double subOurs = medianMs([&] {
-        view.setShowSubCategories(true);
-        form.refreshPage();
-        QApplication::processEvents();
-        view.setShowSubCategories(false);
-        form.refreshPage();
-        QApplication::processEvents();
-    });
+    const double subOurs = medianMs(
+        [&] {
+            view.setShowSubCategories(true);
+            form.refreshPage();
+            QApplication::processEvents();
+            view.setShowSubCategories(false);
+            form.refreshPage();
+            QApplication::processEvents();
+        },
+        quickRuns);
     const QString prefix = all + QStringLiteral("->");
-    const double subRaw = medianMs([&] {
-        rawKeys(db,
-            QStringLiteral("SELECT rowid FROM V_Lib WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
-            { prefix.size() - 2, all });
-        rawKeys(
-            db, QStringLiteral("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid"), { all });
-    });
+    const double subRaw = medianMs(
+        [&] {
+            rawKeys(db,
+                QStringLiteral(
+                    "SELECT rowid FROM V_Lib WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
+                { prefix.size() - 2, all });
+            rawKeys(db, QStringLiteral("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid"),
+                { all });
+        },
+        quickRuns);
     report(QStringLiteral("toggle sub-categories (x2)"), subOurs, subRaw);
 
     view.setShowSubCategories(true);

@@ -1,18 +1,25 @@
 #include "LibraryItemModel.h"
 
 #include "LibraryView.h"
-#include "database/CursorModel.h"
+#include "database/Cursor.h"
+
+#include <algorithm>
 
 LibraryItemModel::LibraryItemModel(LibraryView &view, QObject *parent)
     : QAbstractTableModel(parent)
     , m_view(&view)
-    , m_fields(panelFields(view.kind()) << LibraryTraits::of(view.kind()).thumbnailField)
+    , m_rows(view.table(), panelFields(view.kind()), LibraryTraits::of(view.kind()).thumbnailField)
 {
-    m_source = new CursorModel(view.cursor(), m_fields, this);
-    connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this,
-        &LibraryItemModel::beginResetModel);
-    connect(m_source, &QAbstractItemModel::modelReset, this, &LibraryItemModel::endResetModel);
-    m_source->reload();
+    for (auto signal : { &Cursor::afterOpen, &Cursor::afterClose, &Cursor::afterRefresh,
+             &Cursor::afterPost, &Cursor::afterDelete })
+        connect(&view.cursor(), signal, this, &LibraryItemModel::viewReread);
+}
+
+void LibraryItemModel::viewReread()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
 }
 
 QStringList LibraryItemModel::panelFields(LibraryKind kind)
@@ -30,20 +37,13 @@ QStringList LibraryItemModel::panelFields(LibraryKind kind)
 
 int LibraryItemModel::thumbnailLoads() const
 {
-    return m_source->picturesDecoded();
+    return m_rows.thumbnailLoads();
 }
 
-QVariant LibraryItemModel::sourceValue(int item, const QString &field, int role) const
+QVariant LibraryItemModel::field(int item, const QString &name) const
 {
-    return m_source->data(m_source->index(item, int(m_fields.indexOf(field))), role);
-}
-
-QVariantMap LibraryItemModel::fields(int item) const
-{
-    QVariantMap values;
-    for (const QString &field : m_fields.first(m_fields.size() - 1))
-        values.insert(field, sourceValue(item, field, Qt::EditRole));
-    return values;
+    const LibraryPanelRows::Row *row = m_rows.row(m_view->keyAt(item));
+    return row ? row->fields.value(name) : QVariant();
 }
 
 void LibraryItemModel::setColumns(int columns)
@@ -75,6 +75,19 @@ QModelIndex LibraryItemModel::indexOfItem(int item) const
     return index(item / m_columns, item % m_columns);
 }
 
+void LibraryItemModel::fetchWindow(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid())
+        return;
+    const int first = topLeft.row() * m_columns;
+    const int last = std::min((bottomRight.row() + 1) * m_columns, itemCount()) - 1;
+    QList<qint64> keys;
+    keys.reserve(std::max(0, last - first + 1));
+    for (int item = first; item <= last; ++item)
+        keys.append(m_view->keyAt(item));
+    m_rows.fetch(keys);
+}
+
 int LibraryItemModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
@@ -98,15 +111,17 @@ QVariant LibraryItemModel::data(const QModelIndex &index, int role) const
     case ItemIndexRole:
         return item;
     case SelectedRole:
-        return sourceValue(item, QStringLiteral("Status"), Qt::EditRole).toBool();
+        return field(item, QStringLiteral("Status")).toBool();
     case ThumbnailRole:
-        return sourceValue(item, m_fields.last(), CursorModel::ImageRole);
-    case FieldsRole:
-        return fields(item);
+        return m_rows.thumbnail(m_view->keyAt(item));
+    case FieldsRole: {
+        const LibraryPanelRows::Row *row = m_rows.row(m_view->keyAt(item));
+        return row ? row->fields : QVariantMap();
+    }
     case Qt::DisplayRole:
-        return sourceValue(item, QStringLiteral("Descp"), Qt::EditRole);
+        return field(item, QStringLiteral("Descp"));
     case Qt::ToolTipRole:
-        return sourceValue(item, QStringLiteral("File"), Qt::EditRole);
+        return field(item, QStringLiteral("File"));
     default:
         return {};
     }

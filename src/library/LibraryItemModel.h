@@ -1,19 +1,20 @@
 #pragma once
 
 #include "LibraryKind.h"
+#include "LibraryPanelRows.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVariantMap>
 
-class CursorModel;
 class LibraryView;
 
 // The items of a page's view laid out in a grid of columns (1 in the detail
 // layout, 4 with thumbnails): item n sits at row n / columns, column
-// n % columns. The records come from a cursor model over the page cursor,
-// which reads fields only for the cells painted and decodes only their
-// thumbnails.
+// n % columns. The item keys are the page cursor's; fields are read only
+// for the cells a view shows (a view reads its window of cells at once with
+// fetchWindow()) and thumbnails decoded only when painted. Every reading of
+// the cursor's view resets the model.
 class LibraryItemModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -33,6 +34,9 @@ public:
     int itemCount() const;
     int itemIndex(const QModelIndex &index) const;
     QModelIndex indexOfItem(int item) const;
+    // Reads the fields of the cells from topLeft to bottomRight (whole rows
+    // of the grid) that are not held yet, in one go.
+    void fetchWindow(const QModelIndex &topLeft, const QModelIndex &bottomRight);
 
     // How many thumbnails were decoded so far.
     int thumbnailLoads() const;
@@ -44,11 +48,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    QVariant sourceValue(int item, const QString &field, int role) const;
-    QVariantMap fields(int item) const;
+    void viewReread();
+    QVariant field(int item, const QString &name) const;
 
     LibraryView *m_view;
-    CursorModel *m_source;
-    QStringList m_fields;
+    mutable LibraryPanelRows m_rows;
     int m_columns = 1;
 };

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -267,6 +268,41 @@ private slots:
         QCOMPARE(page.grid().property("recordPanelVisible").toBool(), false);
         QVERIFY(!page.button("SB_VListView")->isEnabled());
         QVERIFY(!page.button("SB_VDetailView")->isEnabled());
+    }
+
+    void infoPanelAndLookFollowEachRefresh()
+    {
+        Page page(LibraryKind::Video);
+        page.fx.addItem(
+            LibraryKind::Video, " INBOX", { { "Descp", "inbox item" }, { "File", "/v/a.avi" } });
+        const qint64 family = page.fx.addItem(LibraryKind::Video, all + "->Family",
+            { { "Descp", "family item" }, { "File", "/v/b.avi" } });
+        page.show();
+        auto *memo = page.form.infoPanel()->findChild<QPlainTextEdit *>("Memo_Descp");
+        auto *file = page.form.infoPanel()->findChild<QLabel *>("DBText_VFile");
+        const auto show = [&](const QString &cat) {
+            page.form.view().showCategory(cat);
+            page.form.refreshPage();
+            QApplication::processEvents();
+        };
+        const auto highlight = [&] { return page.grid().palette().color(QPalette::Highlight); };
+        show(" INBOX");
+        QCOMPARE(memo->toPlainText(), QString("inbox item"));
+        QCOMPARE(file->text(), QString("/v/a.avi"));
+        QCOMPARE(highlight(), QColor(Qt::green));
+        show(all + "->Family");
+        QCOMPARE(memo->toPlainText(), QString("family item"));
+        QCOMPARE(file->text(), QString("/v/b.avi"));
+        QVERIFY(page.fx.table(LibraryKind::Video).updateKeys({ family }, { { "Descp", "new" } }));
+        page.form.refreshPage();
+        QCOMPARE(memo->toPlainText(), QString("new"));
+        show(" RECYCLE BIN");
+        QCOMPARE(memo->toPlainText(), QString());
+        QCOMPARE(file->text(), QString());
+        QCOMPARE(highlight(), QColor(82, 82, 82));
+        show(" INBOX");
+        QCOMPARE(memo->toPlainText(), QString("inbox item"));
+        QCOMPARE(highlight(), QColor(Qt::green));
     }
 
     void thumbnailLayoutTwiceAndBack()

@@ -381,6 +381,33 @@ private slots:
         model.index(1, 0).data(LibraryItemModel::ThumbnailRole);
         QCOMPARE(model.thumbnailLoads(), 1);
     }
+
+    void gridModelReadsWhatTheViewHoldsNow()
+    {
+        LibraryFixture fx;
+        QVERIFY2(fx.isOpen(), qPrintable(fx.openError()));
+        QList<qint64> keys;
+        for (int i = 0; i < 4; ++i)
+            keys << fx.addItem(Video, " INBOX", { { "Descp", QString("item %1").arg(i) } });
+        LibraryView view(Video, fx.pageCursor(Video));
+        LibraryItemModel model(view);
+        view.showCategory(" INBOX");
+        QVERIFY(view.refresh());
+        model.fetchWindow(model.index(0, 0), model.index(3, 0));
+        QCOMPARE(model.index(2, 0).data().toString(), QString("item 2"));
+
+        // Changed and deleted records: the next reading of the view shows
+        // the new text; a record deleted before it shows nothing.
+        QVERIFY(fx.table(Video).updateKeys({ keys[2] }, { { "Descp", "renamed" } }));
+        QVERIFY(fx.table(Video).updateKeys({ keys[0] }, { { "Status", true } }));
+        QVERIFY(view.refresh());
+        QCOMPARE(model.index(2, 0).data().toString(), QString("renamed"));
+        QVERIFY(model.index(0, 0).data(LibraryItemModel::SelectedRole).toBool());
+        QVERIFY(fx.table(Video).removeKeys({ keys[3] }));
+        QVERIFY(!model.index(3, 0).data().isValid());
+        QVERIFY(model.index(3, 0).data(LibraryItemModel::ThumbnailRole).value<QImage>().isNull());
+        QVERIFY(model.index(3, 0).data(LibraryItemModel::FieldsRole).toMap().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLibraryLogic)

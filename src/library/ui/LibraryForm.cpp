@@ -113,6 +113,8 @@ QWidget *LibraryForm::buildToolBar()
     m_toolBar->addStretch(1);
     control<QToolButton>(QStringLiteral("SB_VDetailView"))->setChecked(true);
     control(QStringLiteral("SB_VEmpty"))->hide();
+    m_listViewButton = control(QStringLiteral("SB_VListView"));
+    m_detailViewButton = control(QStringLiteral("SB_VDetailView"));
     return bar;
 }
 
@@ -144,6 +146,7 @@ QWidget *LibraryForm::buildInfoPanel()
         grid->addWidget(new QLabel(rows[i].first, panel), i + 1, 0);
         auto *value = new QLabel(panel);
         value->setObjectName(QStringLiteral("DBText_V") + rows[i].second);
+        m_infoFields.insert(rows[i].second, value);
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         grid->addWidget(value, i + 1, 1);
     }
@@ -357,11 +360,14 @@ void LibraryForm::KT_VLIBAfterRefresh()
     const bool empty = count == 0;
     m_grid->setEmptyLook(empty);
     m_grid->setProperty("recordPanelVisible", !empty);
-    control(QStringLiteral("SB_VListView"))->setEnabled(!empty);
-    control(QStringLiteral("SB_VDetailView"))->setEnabled(!empty);
+    m_listViewButton->setEnabled(!empty);
+    m_detailViewButton->setEnabled(!empty);
     if (m_itemCount)
         m_itemCount->setText(QString::number(count));
-    if (!empty && m_grid->currentItem() < 0)
+    const int current = m_grid->currentItem();
+    if (!empty && current < 0)
         m_grid->setCurrentItem(qBound(0, m_view->cursor().recNo(), count - 1));
-    showCurrentDescription();
+    // A new current item has shown its description already.
+    if (m_grid->currentItem() == current)
+        showCurrentDescription();
 }

@@ -3,6 +3,7 @@
 #include "RecordPanelDelegate.h"
 #include "library/LibraryKind.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <memory>
@@ -143,6 +144,9 @@ private:
     QLineEdit *m_categoryEdit = nullptr;
     QLabel *m_itemCount = nullptr;
     QPlainTextEdit *m_memo = nullptr;
+    QHash<QString, QLabel *> m_infoFields; // field -> its label in the info panel
+    QWidget *m_listViewButton = nullptr;
+    QWidget *m_detailViewButton = nullptr;
     std::optional<RecordPanelGeometry> m_detailGeometry;
     bool m_draggingHeight = false;
 };

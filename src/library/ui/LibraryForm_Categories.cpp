@@ -242,11 +242,12 @@ void LibraryForm::showCurrentDescription()
     const QVariantMap f = item >= 0
         ? m_grid->itemModel()->indexOfItem(item).data(LibraryItemModel::FieldsRole).toMap()
         : QVariantMap();
-    m_memo->setPlainText(f.value(QStringLiteral("Descp")).toString());
-    for (auto it = f.constBegin(); it != f.constEnd(); ++it) {
-        if (auto *label = m_infoPanel->findChild<QLabel *>(QStringLiteral("DBText_V") + it.key()))
-            label->setText(it.value().toString());
-    }
+    const QString description = f.value(QStringLiteral("Descp")).toString();
+    if (m_memo->toPlainText() != description)
+        m_memo->setPlainText(description);
+    // An empty view leaves every field blank.
+    for (auto it = m_infoFields.constBegin(); it != m_infoFields.constEnd(); ++it)
+        it.value()->setText(f.value(it.key()).toString());
 }
 
 void LibraryForm::Memo_DescpClick()

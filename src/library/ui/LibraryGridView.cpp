@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 
 LibraryGridView::LibraryGridView(LibraryKind kind, QWidget *parent)
     : QTableView(parent)
@@ -69,6 +70,9 @@ void LibraryGridView::setCurrentItem(int item)
 
 void LibraryGridView::setEmptyLook(bool empty)
 {
+    if (m_emptyLook == empty)
+        return;
+    m_emptyLook = empty;
     QPalette p = palette();
     p.setColor(QPalette::Base, QColor(82, 82, 82));
     p.setColor(QPalette::Highlight, empty ? QColor(82, 82, 82) : QColor(Qt::green));
@@ -188,6 +192,21 @@ void LibraryGridView::dragMoveEvent(QDragMoveEvent *event)
 {
     if (event->mimeData()->hasFormat(CategoryTreeView::itemMimeType()))
         event->acceptProposedAction();
+}
+
+void LibraryGridView::paintEvent(QPaintEvent *event)
+{
+    // The cells about to be painted are read in one go.
+    if (m_model && m_model->itemCount() > 0) {
+        const QRect r = event->rect();
+        const int last = m_model->rowCount() - 1;
+        const int top = rowAt(r.top());
+        const int bottom = rowAt(r.bottom());
+        if (top >= 0)
+            m_model->fetchWindow(m_model->index(top, 0),
+                m_model->index(bottom >= 0 ? bottom : last, m_model->columns() - 1));
+    }
+    QTableView::paintEvent(event);
 }
 
 void LibraryGridView::dropEvent(QDropEvent *event)

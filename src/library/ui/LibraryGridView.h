@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QTableView>
 
+#include <optional>
+
 class LibraryItemModel;
 
 // The scrolling grid of record panels. Only the painted cells ask the
@@ -49,6 +51,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     enum class Part { None, Thumbnail, CheckBox, Panel };
@@ -59,4 +62,5 @@ private:
     RecordPanelDelegate *m_delegate;
     QPoint m_pressPos;
     int m_pressItem = -1;
+    std::optional<bool> m_emptyLook;
 };

@@ -78,13 +78,31 @@ void RecordPanelDelegate::paintFields(
     painter->setFont(font);
     const int lineHeight = area.height() / int(lines.size());
     const int half = area.width() / 2;
+    // One line each, left aligned and centred vertically in its box.
+    const int top = (2 * lineHeight - painter->fontMetrics().height()) / 2;
     for (int i = 0; i < lines.size(); ++i) {
         const int column = i < 3 ? 0 : half;
         const int row = i < 3 ? i : i - 3;
-        const QRect r(
-            area.left() + column, area.top() + row * 2 * lineHeight, half - 4, 2 * lineHeight);
-        const QString text = lines[i].first + QLatin1Char(' ') + lines[i].second;
-        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-            painter->fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+        painter->drawStaticText(
+            QPoint(area.left() + column, area.top() + row * 2 * lineHeight + top),
+            line(lines[i].first + QLatin1Char(' ') + lines[i].second, *painter, half - 4));
     }
+}
+
+const QStaticText &RecordPanelDelegate::line(
+    const QString &text, const QPainter &painter, int width) const
+{
+    const QFont &font = painter.font();
+    if (font != m_linesFont || width != m_linesWidth) {
+        m_lines.clear();
+        m_linesFont = font;
+        m_linesWidth = width;
+    }
+    if (const QStaticText *held = m_lines.object(text))
+        return *held;
+    auto *laidOut = new QStaticText(painter.fontMetrics().elidedText(text, Qt::ElideRight, width));
+    laidOut->setTextFormat(Qt::PlainText);
+    laidOut->prepare(QTransform(), font);
+    m_lines.insert(text, laidOut);
+    return *laidOut;
 }

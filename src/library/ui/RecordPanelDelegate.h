@@ -2,8 +2,11 @@
 
 #include "library/LibraryKind.h"
 
+#include <QCache>
 #include <QColor>
+#include <QFont>
 #include <QRect>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 // Where the parts of a record panel sit. The detail layout has one column
@@ -43,7 +46,13 @@ public:
 
 private:
     void paintFields(QPainter *painter, const QRect &area, const QModelIndex &index) const;
+    const QStaticText &line(const QString &text, const QPainter &painter, int width) const;
 
     LibraryKind m_kind;
     RecordPanelGeometry m_geometry;
+    // Laid-out panel lines by text (many repeat: dates, lengths, drives),
+    // for one font and width.
+    mutable QCache<QString, QStaticText> m_lines { 1024 };
+    mutable QFont m_linesFont;
+    mutable int m_linesWidth = -1;
 };
