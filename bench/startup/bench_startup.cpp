@@ -81,6 +81,8 @@ int childShell(QApplication &app, const QString &folder, bool applyFirstRun)
     window.show();
     if (!QTest::qWaitFor([&] { return window.isLoaded(); }, 20000))
         return 2;
+    // The window's paint after loading is part of being shown.
+    QApplication::processEvents();
     reportShown();
     if (applyFirstRun)
         window.control<QAbstractButton>(QStringLiteral("SB_ApplyPref"))->click();

@@ -136,9 +136,12 @@ QString ShellForm::aboutText() const
 
 void ShellForm::progress(const QString &key)
 {
-    if (TForm_Splash *splash = m_main.splash())
+    // Only the splash is painted: the main window behind it is painted once,
+    // when the loading is done, instead of in every half-filled state.
+    if (TForm_Splash *splash = m_main.splash()) {
         splash->setProgress(m_main.messages().text(key));
-    QCoreApplication::processEvents();
+        splash->repaint();
+    }
 }
 
 void ShellForm::arrangePanels()

@@ -68,12 +68,10 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
         [file = m_systemFile.get(), folder = m_programFolder, password = m_databasePassword] {
             return file->open(folder, password);
         });
-    // So do the catalogue files, which the loading sequence opens, on the
-    // same thread right after: the other core is left to the windows.
-    m_catalogueAhead
-        = systemOpen.then([folder = Preferences::read(m_config, m_programFolder).systemDatabase,
-                              password = m_databasePassword](
-                              const QString &) { return CatalogueFiles::open(folder, password); });
+    // So do the catalogue files, which the loading sequence opens.
+    m_catalogueAhead = QtConcurrent::run(
+        [folder = Preferences::read(m_config, m_programFolder).systemDatabase,
+            password = m_databasePassword] { return CatalogueFiles::open(folder, password); });
 
     // Version and release come from the splash window.
     m_version = TForm_Splash::version();

@@ -3,14 +3,21 @@
 #include "core/ProgramFolder.h"
 #include "database/CatalogueSchema.h"
 
+#include <future>
+
 std::shared_ptr<CatalogueFiles> CatalogueFiles::open(
     const QString &databaseFolder, const QString &password)
 {
     auto files = std::make_shared<CatalogueFiles>();
     files->m_folder = ProgramFolder::withSeparator(databaseFolder);
     files->m_password = password;
-    if (!files->m_data.open(files->m_folder + CatalogueSchema::dataFileName(), password)
-        || !files->m_io.open(files->m_folder + CatalogueSchema::ioFileName(), password)) {
+    // Each file derives its own key: both at once.
+    auto io = std::async(std::launch::async, [&files, &password] {
+        return files->m_io.open(files->m_folder + CatalogueSchema::ioFileName(), password);
+    });
+    const bool dataOpen
+        = files->m_data.open(files->m_folder + CatalogueSchema::dataFileName(), password);
+    if (!io.get() || !dataOpen) {
         files->m_data.close();
         files->m_io.close();
     }
