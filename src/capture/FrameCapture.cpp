@@ -38,12 +38,11 @@ FrameCapture::Result FrameCapture::store(
         r.errorText = QStringLiteral("There is no picture to store.");
         return r;
     }
-    const CaptureNames folder = CaptureNames::frame(pictureFolder, m_clock());
-    if (!folder.makeDayFolder()) {
+    const CaptureNames names = CaptureNames::frame(pictureFolder, m_clock());
+    if (!names.makeDayFolder()) {
         r.errorKey = QStringLiteral("MSG0049");
         return r;
     }
-    const CaptureNames names = CaptureNames::frame(pictureFolder, m_clock());
     if (!saveJpeg(frame, names.file, &r.errorText))
         return r;
     r.file = names.file;
