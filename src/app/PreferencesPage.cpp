@@ -1,6 +1,7 @@
 #include "app/PreferencesPage.h"
 
 #include "app/WidgetFactory.h"
+#include "app/WrappingRadioButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,10 +64,10 @@ const QStringList &colours()
     return list;
 }
 
-QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
+QWidget *lineUp(QWidget *parent, std::initializer_list<QWidget *> widgets, QBoxLayout *l)
 {
     auto *w = new QWidget(parent);
-    auto *l = new QHBoxLayout(w);
+    w->setLayout(l);
     l->setContentsMargins(0, 0, 0, 0);
     for (QWidget *c : widgets) {
         c->setParent(w);
@@ -75,9 +76,21 @@ QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
     return w;
 }
 
+QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
+{
+    return lineUp(parent, widgets, new QHBoxLayout);
+}
+
+QWidget *column(QWidget *parent, std::initializer_list<QWidget *> widgets)
+{
+    return lineUp(parent, widgets, new QVBoxLayout);
+}
+
 QWidget *folderRow(QWidget *parent, const QString &edit, const QString &browse)
 {
-    return row(parent, { WidgetFactory::edit(nullptr, edit), button(nullptr, browse, S("...")) });
+    auto *choose = button(nullptr, browse, S("..."));
+    choose->setFixedWidth(choose->fontMetrics().horizontalAdvance(S("...")) + 24);
+    return row(parent, { WidgetFactory::edit(nullptr, edit), choose });
 }
 
 QWidget *systemTab()
@@ -101,8 +114,11 @@ QWidget *systemTab()
     def->setChecked(true);
     dl->addWidget(def);
     dl->addWidget(radio(display, S("RB_DispWindow"), S("Same screen but separate windows")));
-    dl->addWidget(radio(display, S("RB_DualDisplay"),
-        S("Output to separate monitors. Multiple monitors and video cards required")));
+    // The longest caption wraps rather than widening the page.
+    auto *dual = new WrappingRadioButton(
+        S("Output to separate monitors. Multiple monitors and video cards required"), display);
+    dual->setObjectName(S("RB_DualDisplay"));
+    dl->addWidget(dual);
     layout->addWidget(display);
 
     auto *scanner = group(tab, S("LMDGroupBox_Twain"), S("SCANNER"));
@@ -110,9 +126,13 @@ QWidget *systemTab()
     sl->addRow(S("TWAIN device"), combo(scanner, S("LCBox_TwainDevice")));
     layout->addWidget(scanner);
 
-    auto *web = group(
-        tab, S("LMDGroupBox_Webcast"), S("Use this machine as Windows Media broadcast server. "));
+    // A group title cannot wrap: this one goes inside the group as a label.
+    auto *web = group(tab, S("LMDGroupBox_Webcast"), QString());
     auto *wl = new QFormLayout(web);
+    auto *webTitle = label(
+        web, S("L_WebcastTitle"), S("Use this machine as Windows Media broadcast server. "));
+    webTitle->setWordWrap(true);
+    wl->addRow(webTitle);
     wl->addRow(S("Broadcast at port"), edit(web, S("E_WBport"), S("7070")));
     wl->addRow(S("Max. connections"), edit(web, S("E_WBconnections"), S("2")));
     wl->addRow(S("WM Profile to use"), combo(web, S("LCBox_wcProfile")));
@@ -197,7 +217,7 @@ QWidget *captureGroup(QWidget *parent)
         S("17"), S("18"), S("19"), S("20"), S("21"), S("24"), S("28"), S("32"), S("48"), S("52") });
     auto *colourList = combo(nullptr, S("LCBox_Color"));
     colourList->addItems(colours());
-    f->addRow(S("Font"), row(g, { font, size, colourList }));
+    f->addRow(S("Font"), column(g, { font, row(nullptr, { size, colourList }) }));
     f->addRow(check(g, S("CB_MotionDetect"), S("Detect Motion")));
     f->addRow(S("Motion Detect Sensitivity"),
         row(g,
@@ -206,7 +226,7 @@ QWidget *captureGroup(QWidget *parent)
     auto *capFrame = radio(nullptr, S("RB_CapFrame"), S("Capture Frame"));
     capFrame->setChecked(true);
     f->addRow(S("Action:"),
-        row(g,
+        column(g,
             { capFrame, radio(nullptr, S("RB_RecVideo"), S("Record Video")),
                 radio(nullptr, S("RB_DoNo"), S("Do Nothing")) }));
     return g;
@@ -248,6 +268,15 @@ QWidget *PreferencesPage::build(QWidget *parent)
     msg->setObjectName(S("Tab_Msg"));
     msg->setWindowTitle(S("MSG"));
     msg->hide();
+    // Lists size to a few characters rather than to their longest entry
+    // (font names), so the pages fit the panel without sideways scrolling.
+    for (auto *list : tabs->findChildren<QComboBox *>()) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(4);
+    }
+    // In a narrow panel a field goes below its label.
+    for (auto *form : tabs->findChildren<QFormLayout *>())
+        form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     layout->addWidget(tabs);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -4,9 +4,13 @@
 #include "app/ShellForm.h"
 #include "core/IniFile.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -183,6 +187,32 @@ private slots:
         layout.SB_VideoClick();
         QCOMPARE(run->c<QTabWidget>("PageControl_Lib")->currentWidget(), run->c("Tab_Video"));
         QCOMPARE(run->c("SB_Video")->property("bevel").toString(), QString("black"));
+    }
+
+    // At the default window size both preference tabs fit their width.
+    void preferenceTabsNeedNoSidewaysScrolling()
+    {
+        auto run = start();
+        run->c<QPushButton>("SB_Pref")->click();
+        auto *tabs = run->c<QTabWidget>("PageControl_Pref");
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            auto *area = qobject_cast<QScrollArea *>(tabs->widget(i));
+            QVERIFY(area);
+            QApplication::processEvents();
+            QVERIFY2(area->horizontalScrollBar()->maximum() == 0,
+                qPrintable(QString("%1: content %2 wide, view %3")
+                               .arg(area->objectName())
+                               .arg(area->widget()->minimumSizeHint().width())
+                               .arg(area->viewport()->width())));
+        }
+        // The long caption keeps its text and wraps within the page.
+        auto *dual = run->c<QRadioButton>("RB_DualDisplay");
+        QCOMPARE(dual->text(),
+            QString("Output to separate monitors. Multiple monitors and video cards required"));
+        QVERIFY(dual->height() > dual->fontMetrics().height() * 3 / 2);
+        QTest::mouseClick(dual, Qt::LeftButton, {}, QPoint(dual->width() / 2, dual->height() - 3));
+        QVERIFY(dual->isChecked());
     }
 
     void previewFollowsScaling()
