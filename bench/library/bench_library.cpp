@@ -2,6 +2,7 @@
 // large library, each against raw SQL doing the same work in the same run;
 // and the memory a page over the whole library holds.
 
+#include "TestPictures.h"
 #include "core/DatabasePassword.h"
 #include "database/Catalogue.h"
 #include "database/Cursor.h"
@@ -87,12 +88,7 @@ void rawRun(Database &db, const QString &sql, const QVariantList &params)
 
 void fill(Database &db, int items)
 {
-    QImage image(83, 62, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = testpictures::thumbnailPng(Qt::darkCyan);
     Transaction tx(db);
     Statement st(db,
         QStringLiteral("INSERT INTO V_Lib (ID, Cat, Status, Status1, File, Descp, Date, Time, "

@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "TestPictures.h"
 #include "database/Catalogue.h"
 #include "database/CursorModel.h"
 #include "database/Statement.h"
@@ -256,12 +257,7 @@ void TestCursor::scheduleOrderAndPendingTasks()
 void TestCursor::modelLoadsThumbnailsLazily()
 {
     CatalogueFixture fx;
-    QImage img(83, 62, QImage::Format_RGB32);
-    img.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
+    const QByteArray png = testpictures::thumbnailPng(Qt::darkCyan);
     {
         Database db;
         QVERIFY(db.open(fx.dataFile(), fx.password()));

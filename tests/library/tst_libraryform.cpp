@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "TestPictures.h"
 #include "database/Cursor.h"
 #include "database/Transaction.h"
 #include "library/CategoryTreeModel.h"
@@ -387,12 +388,7 @@ private slots:
     void bigViewLoadsOnlyShownThumbnails()
     {
         Page page(LibraryKind::Video);
-        QImage image(83, 62, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        const QByteArray png = testpictures::thumbnailPng(Qt::blue);
         Transaction tx(page.fx.catalogue().EDB());
         for (int i = 0; i < 3000; ++i)
             page.fx.addItem(LibraryKind::Video, " INBOX", { { "MinFrame", png } });

@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "TestPictures.h"
 #include "database/Cursor.h"
 #include "library/CategoryEditor.h"
 #include "library/CategoryPaths.h"
@@ -354,14 +355,7 @@ private slots:
     {
         LibraryFixture fx;
         QVERIFY2(fx.isOpen(), qPrintable(fx.openError()));
-        QImage image(83, 62, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray png;
-        {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-        }
+        const QByteArray png = testpictures::thumbnailPng(Qt::red);
         for (int i = 0; i < 10; ++i)
             fx.addItem(Video, " INBOX", { { "MinFrame", png }, { "Descp", QString::number(i) } });
         LibraryView view(Video, fx.pageCursor(Video));
