@@ -9,7 +9,7 @@ PACKAGES=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x
-  libsqlcipher-dev sqlcipher libexiv2-dev exiv2 libsane-dev sane-utils
+  libsqlcipher-dev sqlcipher libssl-dev libexiv2-dev exiv2 libsane-dev sane-utils
   libcurl4-openssl-dev libmagick++-dev imagemagick libxcb1-dev
   xvfb xauth fonts-dejavu-core python3-aiosmtpd
 )

@@ -1,17 +1,43 @@
 #include "database/Database.h"
 
+#include "database/FileKey.h"
 #include "database/Statement.h"
 
 #include <QFileInfo>
 
+#include <cstring>
 #include <utility>
 
 #define SQLITE_HAS_CODEC 1
+#include <openssl/crypto.h>
 #include <sqlite3.h>
 
 namespace {
 // Bounded wait when another connection holds a lock.
 constexpr int kBusyTimeoutMs = 5000;
+
+// Whether the engine derives file keys with the settings FileKey knows
+// (the 3.x releases); asked once per process.
+bool engineKeysLikeFileKey()
+{
+    static const bool same = [] {
+        sqlite3 *db = nullptr;
+        bool result = false;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &st, nullptr) == SQLITE_OK
+                && sqlite3_step(st) == SQLITE_ROW) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+                result = text && std::strncmp(text, "3.", 2) == 0;
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close_v2(db);
+        return result;
+    }();
+    return same;
+}
+
 } // namespace
 
 Database::~Database()
@@ -47,6 +73,26 @@ bool Database::create(const QString &fileName, const QString &password)
 bool Database::openWithFlags(const QString &fileName, const QString &password, int flags)
 {
     m_error.clear();
+    // An existing file gets its key derived here (see FileKey); should that
+    // key not open it (a file made with other settings), the engine derives
+    // the key from the password as usual.
+    if (!(flags & SQLITE_OPEN_CREATE) && engineKeysLikeFileKey()) {
+        QByteArray rawKey = FileKey::rawKeyFor(fileName, password.toUtf8());
+        const bool opened = !rawKey.isEmpty() && openKeyed(fileName, rawKey, flags);
+        OPENSSL_cleanse(rawKey.data(), size_t(rawKey.size()));
+        if (opened)
+            return true;
+    }
+    QByteArray key = password.toUtf8();
+    const bool opened = openKeyed(fileName, key, flags);
+    OPENSSL_cleanse(key.data(), size_t(key.size()));
+    return opened;
+}
+
+bool Database::openKeyed(const QString &fileName, const QByteArray &key, int flags)
+{
+    close();
+    m_error.clear();
     const QByteArray path = QFile::encodeName(fileName);
     if (sqlite3_open_v2(path.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         setEngineError("open");
@@ -55,7 +101,7 @@ bool Database::openWithFlags(const QString &fileName, const QString &password, i
     }
     m_fileName = fileName;
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    if (!applyKeyAndCheck(password)) {
+    if (!applyKeyAndCheck(key)) {
         const QString error = m_error;
         close();
         m_error = error;
@@ -64,9 +110,8 @@ bool Database::openWithFlags(const QString &fileName, const QString &password, i
     return true;
 }
 
-bool Database::applyKeyAndCheck(const QString &password)
+bool Database::applyKeyAndCheck(const QByteArray &key)
 {
-    const QByteArray key = password.toUtf8();
     if (sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK) {
         setEngineError("key");
         return false;

@@ -60,7 +60,8 @@ public:
 
 private:
     bool openWithFlags(const QString &fileName, const QString &password, int flags);
-    bool applyKeyAndCheck(const QString &password);
+    bool openKeyed(const QString &fileName, const QByteArray &key, int flags);
+    bool applyKeyAndCheck(const QByteArray &key);
     QStringList pragmaColumn(const QString &pragma, const QString &name, int column);
     void setEngineError(const char *what);
 
