@@ -10,9 +10,9 @@
 // (config.ini present, empty catalogue).
 
 #include "app/DialogPresenter.h"
+#include "app/StartAhead.h"
 #include "app/TFormMain.h"
 #include "app/TForm_Splash.h"
-#include "capture/engine/CaptureEngine.h"
 #include "core/KeyringSecretStore.h"
 
 #include <QAbstractButton>
@@ -65,9 +65,10 @@ int childBare(QApplication &app)
 int childShell(QApplication &app, const QString &folder, bool applyFirstRun)
 {
     // The same steps as the program's own start.
-    CaptureEngine::StartMediaFrameworkAhead();
+    StartAhead::begin();
     auto *splash = new TForm_Splash;
     splash->show();
+    splash->repaint();
     QApplication::processEvents();
     QApplication::setApplicationName(QStringLiteral("Framewarden "));
     AnsweringPresenter presenter;

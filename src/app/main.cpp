@@ -1,8 +1,8 @@
 #include "app/ShellForm.h"
+#include "app/StartAhead.h"
 #include "app/TFormMain.h"
 #include "app/TForm_Splash.h"
 #include "capture/RemoteCommand.h"
-#include "capture/engine/CaptureEngine.h"
 #include "capture/ui/RecorderForm.h"
 #include "core/KeyringSecretStore.h"
 #include "core/ProgramFolder.h"
@@ -71,7 +71,7 @@ int run(QApplication &app)
         return 0;
     }
 
-    CaptureEngine::StartMediaFrameworkAhead();
+    StartAhead::begin();
     auto *splash = new TForm_Splash;
     splash->show();
     splash->repaint();
