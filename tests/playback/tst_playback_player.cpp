@@ -356,6 +356,35 @@ private slots:
         QVERIFY(!button(f, "SB_vpStop")->isEnabled());
     }
 
+    void favouritesBarFitsANarrowPage()
+    {
+        // The libraries page beside the display is about 370 pixels wide at
+        // the default window size: the bar wraps instead of widening it.
+        PlaybackFixture f;
+        QWidget &page = f.favorites();
+        QVERIFY2(page.minimumSizeHint().width() <= 370,
+            qPrintable(QString::number(page.minimumSizeHint().width())));
+        auto *bar = f.control("Panel_FavBar");
+        for (int width : { 370, 520, 1200 }) {
+            page.resize(width, 600);
+            page.show();
+            QCoreApplication::processEvents();
+            QList<QRect> taken;
+            for (QWidget *w : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                const QRect r = w->geometry();
+                QVERIFY2(bar->rect().contains(r), qPrintable(w->objectName()));
+                for (const QRect &other : taken)
+                    QVERIFY2(!other.intersects(r), qPrintable(w->objectName()));
+                taken << r;
+            }
+            QCOMPARE(taken.size(), 10);
+            // The search box takes what is left of its line.
+            QVERIFY(f.control("LMEdit_FSearch")->width()
+                >= f.control("LMEdit_FSearch")->sizeHint().width());
+        }
+        QCOMPARE(bar->height(), bar->sizeHint().height()); // one line when wide
+    }
+
     void favouritesPage()
     {
         PlaybackFixture f;

@@ -31,6 +31,9 @@ private slots:
                 QVERIFY2(!run.c(n)->isEnabled(), n);
             QCOMPARE(run.c<QComboBox>("LCBox_VideoCodec")->currentIndex(), 0);
             QCOMPARE(run.window->geometry().size(), QSize(1024, 742));
+            // No page (the stacked ones included) forces the window wider.
+            QVERIFY2(run.window->minimumSizeHint().width() <= 1024,
+                qPrintable(QString::number(run.window->minimumSizeHint().width())));
             QVERIFY(!QFile::exists(folder.filePath("config.ini")));
 
             run.c<QLineEdit>("LMEdit_SMTPPass")->setText("hunter2");

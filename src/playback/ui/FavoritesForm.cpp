@@ -1,6 +1,7 @@
 #include "FavoritesForm.h"
 
 #include "FavoritesModel.h"
+#include "FlowLayout.h"
 #include "PlaybackHost.h"
 #include "database/Cursor.h"
 #include "playback/FavoritesBook.h"
@@ -75,12 +76,13 @@ QWidget *FavoritesForm::buildBar()
 {
     auto *bar = new QWidget(this);
     bar->setObjectName(S("Panel_FavBar"));
-    auto *l = new QHBoxLayout(bar);
+    // The bar wraps onto more lines when the page is narrow.
+    auto *l = new FlowLayout(bar);
     l->setContentsMargins(2, 2, 2, 2);
     l->addWidget(new QLabel(S("Search in the item description:"), bar));
     m_search = new QLineEdit(bar);
     m_search->setObjectName(S("LMEdit_FSearch"));
-    l->addWidget(m_search, 1);
+    l->addWidget(m_search, true);
     const struct {
         const char *name, *caption;
         void (FavoritesForm::*slot)();
