@@ -10,7 +10,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x
   libsqlcipher-dev sqlcipher libssl-dev libexiv2-dev exiv2 libsane-dev sane-utils
-  libcurl4-openssl-dev libmagick++-dev imagemagick libxcb1-dev
+  libcurl4-openssl-dev libmagick++-dev imagemagick libxcb1-dev libfontconfig-dev
   xvfb xauth fonts-dejavu-core python3-aiosmtpd
 )
 

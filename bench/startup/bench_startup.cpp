@@ -62,10 +62,11 @@ int childBare(QApplication &app)
     return app.exec();
 }
 
-int childShell(QApplication &app, const QString &folder, bool applyFirstRun)
+int childShell(QApplication &app, StartAhead &ahead, const QString &folder, bool applyFirstRun)
 {
     // The same steps as the program's own start.
-    StartAhead::begin();
+    ahead.begin();
+    ahead.waitForFonts();
     auto *splash = new TForm_Splash;
     splash->show();
     splash->repaint();
@@ -172,12 +173,16 @@ int driver(int runs)
 int main(int argc, char *argv[])
 {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode.startsWith(QStringLiteral("--child-"))) {
+    if (mode == QStringLiteral("--child-bare")) {
         QApplication app(argc, argv);
-        if (mode == QStringLiteral("--child-bare"))
-            return childBare(app);
+        return childBare(app);
+    }
+    if (mode.startsWith(QStringLiteral("--child-"))) {
+        // As the program's own main(): the ahead work starts first.
+        StartAhead ahead;
+        QApplication app(argc, argv);
         const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-        return childShell(app, folder, mode == QStringLiteral("--child-apply"));
+        return childShell(app, ahead, folder, mode == QStringLiteral("--child-first"));
     }
     QCoreApplication app(argc, argv);
     return driver(mode == QStringLiteral("--full") ? 30 : 5);

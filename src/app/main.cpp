@@ -57,7 +57,7 @@ QByteArray answerCommand(TFormMain &main, const QByteArray &command)
     return "ERROR the recorder is not available";
 }
 
-int run(QApplication &app)
+int run(QApplication &app, StartAhead &ahead)
 {
     const QString folder
         = ProgramFolder::resolve(app.arguments(), QApplication::applicationDirPath());
@@ -71,7 +71,8 @@ int run(QApplication &app)
         return 0;
     }
 
-    StartAhead::begin();
+    ahead.begin();
+    ahead.waitForFonts();
     auto *splash = new TForm_Splash;
     splash->show();
     splash->repaint();
@@ -106,9 +107,10 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return sendRemote(app, word);
     }
+    StartAhead ahead;
     QApplication app(argc, argv);
     try {
-        return run(app);
+        return run(app, ahead);
     } catch (const std::exception &e) {
         QMessageBox::critical(
             nullptr, QStringLiteral("Framewarden"), QString::fromLocal8Bit(e.what()));
