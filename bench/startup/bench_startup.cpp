@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -26,10 +27,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -50,12 +52,25 @@ void reportShown()
     std::fflush(stdout);
 }
 
+// Runs the event loop until ready() holds, without the fixed sleeps of the
+// test library's polling wait (those would add up to 10 ms to either side).
+bool waitFor(const std::function<bool()> &ready)
+{
+    QDeadlineTimer deadline(20000);
+    while (!ready()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 int childBare(QApplication &app)
 {
     QMainWindow window;
     window.resize(1022, 766);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window, 10000))
+    if (!waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }))
         return 2;
     reportShown();
     QTimer::singleShot(0, &app, &QApplication::quit);
@@ -81,7 +96,7 @@ int childShell(QApplication &app, StartAhead &ahead, const QString &folder, bool
     setup.splash = splash;
     TFormMain window(setup);
     window.show();
-    if (!QTest::qWaitFor([&] { return window.isLoaded(); }, 20000))
+    if (!waitFor([&] { return window.isLoaded(); }))
         return 2;
     // The window's paint after loading is part of being shown.
     QApplication::processEvents();
