@@ -6,9 +6,9 @@
 CaptureEngine::Private::Private(CaptureEngine *owner)
     : q(owner)
 {
-    QString error;
-    if (!gstutil::ensureInitialised(&error))
-        lastError = error;
+    // The media framework starts where it is first used (lists, sessions):
+    // at start-up it is still starting on a worker, and the windows are built
+    // meanwhile.
     ownVolume = new PlaybackVolume(owner);
     volume = ownVolume;
     limitTimer.setInterval(200);
@@ -64,6 +64,8 @@ bool CaptureEngine::Private::openLive(QString *error)
     config.flip = videoFlip != 0;
     config.sampleRate = sampleRate;
     config.channels = channels;
+    if (!gstutil::ensureInitialised(error))
+        return false;
     auto session = std::make_unique<LiveSession>();
     if (!session->open(config, error))
         return false;
@@ -280,6 +282,11 @@ void CaptureEngine::Private::checkTimeLimit()
 
 int CaptureEngine::Private::playerOpen(const QString &fileName)
 {
+    QString error;
+    if (!gstutil::ensureInitialised(&error)) {
+        fail(error);
+        return -1;
+    }
     if (!player) {
         player = std::make_unique<PlayerSession>();
         QObject::connect(player.get(), &PlayerSession::frameArrived, q, [this] {
@@ -296,7 +303,6 @@ int CaptureEngine::Private::playerOpen(const QString &fileName)
     }
     player->setVolume(volume ? volume->value() : 100);
     player->setMute(mute);
-    QString error;
     if (!player->open(fileName, &error)) {
         fail(error);
         return -1;
@@ -306,6 +312,10 @@ int CaptureEngine::Private::playerOpen(const QString &fileName)
 
 bool CaptureEngine::Private::recompress(const QString &source, const QString &destination)
 {
+    if (QString startError; !gstutil::ensureInitialised(&startError)) {
+        fail(startError);
+        return false;
+    }
     if (!recompressor) {
         recompressor = std::make_unique<Recompressor>();
         QObject::connect(

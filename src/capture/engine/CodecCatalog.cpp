@@ -1,6 +1,7 @@
 #include "CodecCatalog.h"
 
 #include "GstRef.h"
+#include "GstUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,8 @@ std::vector<CodecInfo> CodecCatalog::scan(
     const char *muxPadTemplate, GstElementFactoryListType type, bool video)
 {
     std::vector<CodecInfo> result;
+    if (!gstutil::ensureInitialised(nullptr))
+        return result;
     CapsRef caps = muxSinkCaps(muxPadTemplate);
     if (!caps)
         return result;

@@ -170,6 +170,8 @@ void DeviceCatalog::addSimulated()
 
 void DeviceCatalog::addSystemDevices()
 {
+    if (!gstutil::ensureInitialised(nullptr))
+        return;
     GstRef<GstDeviceMonitor> monitor(gst_device_monitor_new());
     gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
     gst_device_monitor_add_filter(monitor.get(), "Audio/Source", nullptr);
