@@ -18,6 +18,7 @@
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "database/Catalogue.h"
+#include "database/FileKeys.h"
 #include "database/SystemInfoFile.h"
 #include "database/ui/DataFoldersForm.h"
 #include "database/ui/TForm_Database.h"
@@ -63,15 +64,19 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_catalogue = std::make_unique<Catalogue>();
     m_systemFile = std::make_unique<SystemInfoFile>();
     // Deriving the file key takes a while: System.dat opens on a worker
-    // thread while the windows are built, and is waited for below.
+    // thread while the windows are built, and is waited for below. So do the
+    // catalogue files, which the loading sequence opens. Files that share
+    // their salt share one derivation.
+    auto keys = std::make_shared<FileKeys>(m_databasePassword);
     QFuture<QString> systemOpen = QtConcurrent::run(
-        [file = m_systemFile.get(), folder = m_programFolder, password = m_databasePassword] {
-            return file->open(folder, password);
+        [file = m_systemFile.get(), folder = m_programFolder, password = m_databasePassword, keys] {
+            return file->open(folder, password, keys.get());
         });
-    // So do the catalogue files, which the loading sequence opens.
-    m_catalogueAhead = QtConcurrent::run(
-        [folder = Preferences::read(m_config, m_programFolder).systemDatabase,
-            password = m_databasePassword] { return CatalogueFiles::open(folder, password); });
+    m_catalogueAhead
+        = QtConcurrent::run([folder = Preferences::read(m_config, m_programFolder).systemDatabase,
+                                password = m_databasePassword, keys] {
+              return CatalogueFiles::open(folder, password, keys.get());
+          });
 
     // Version and release come from the splash window.
     m_version = TForm_Splash::version();

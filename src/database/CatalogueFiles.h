@@ -15,7 +15,7 @@ public:
     // Never fails: files that cannot be opened are left closed, and the
     // catalogue opens (and reports on) them itself.
     static std::shared_ptr<CatalogueFiles> open(
-        const QString &databaseFolder, const QString &password);
+        const QString &databaseFolder, const QString &password, FileKeys *keys = nullptr);
 
     // Whether both files are open for this folder (with or without the
     // trailing '/') and password.

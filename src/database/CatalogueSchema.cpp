@@ -1,11 +1,13 @@
 #include "database/CatalogueSchema.h"
 
 #include "database/Database.h"
+#include "database/FileKey.h"
 #include "database/Statement.h"
 #include "database/Transaction.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -137,11 +139,11 @@ QString CatalogueSchema::addFieldSql(const QString &table, const FieldDef &field
         .arg(Database::quoted(table), Database::quoted(field.name), field.type);
 }
 
-bool CatalogueSchema::createFile(
-    const QString &fileName, const QString &password, const QList<TableDef> &tables, QString *error)
+bool CatalogueSchema::createFile(const QString &fileName, const QString &password,
+    const QList<TableDef> &tables, QString *error, const QByteArray &salt)
 {
     Database db;
-    bool ok = db.create(fileName, password);
+    bool ok = db.create(fileName, password, salt);
     if (ok) {
         Transaction tx(db);
         ok = tx.isActive();
@@ -181,9 +183,12 @@ bool CatalogueSchema::writeShippedFiles(
         { dataDir.filePath(ioFileName()), ioTables() },
         { dataDir.filePath(sendListFileName()), sendListTables() },
     };
+    QByteArray salt(FileKey::kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(
+        reinterpret_cast<quint32 *>(salt.data()), salt.size() / int(sizeof(quint32)));
     for (const auto &file : files) {
         QFile::remove(file.first);
-        if (!createFile(file.first, password, file.second, error))
+        if (!createFile(file.first, password, file.second, error, salt))
             return false;
     }
     return true;

@@ -52,9 +52,10 @@ public:
     // schedule index when a Schedule table is among them). Build tool and
     // tests only: the program opens catalogue files, it never creates them.
     static bool createFile(const QString &fileName, const QString &password,
-        const QList<TableDef> &tables, QString *error);
+        const QList<TableDef> &tables, QString *error, const QByteArray &salt = {});
     // Writes System.dat, Data/DATA.DAT, Data/IO.DAT, Data/SYSSNT.DAT below
-    // programFolder, replacing older copies.
+    // programFolder, replacing older copies. The files share one fresh random
+    // salt: they share their password too, so start-up derives their key once.
     static bool writeShippedFiles(
         const QString &programFolder, const QString &password, QString *error);
 };

@@ -1,6 +1,7 @@
 #include "database/Database.h"
 
 #include "database/FileKey.h"
+#include "database/FileKeys.h"
 #include "database/Statement.h"
 
 #include <QFileInfo>
@@ -45,7 +46,7 @@ Database::~Database()
     close();
 }
 
-bool Database::open(const QString &fileName, const QString &password)
+bool Database::open(const QString &fileName, const QString &password, FileKeys *keys)
 {
     close();
     const QFileInfo info(fileName);
@@ -57,32 +58,42 @@ bool Database::open(const QString &fileName, const QString &password)
         m_error = QStringLiteral("%1: file is empty").arg(fileName);
         return false;
     }
-    return openWithFlags(fileName, password, SQLITE_OPEN_READWRITE);
+    m_error.clear();
+    // The key is derived here (see FileKey); should it not open the file (a
+    // file made with other settings), the engine derives the key from the
+    // password as usual.
+    if (engineKeysLikeFileKey()) {
+        QByteArray rawKey = keys && keys->isFor(password)
+            ? keys->rawKeyFor(fileName)
+            : FileKey::rawKeyFor(fileName, password.toUtf8());
+        const bool opened = !rawKey.isEmpty() && openKeyed(fileName, rawKey, SQLITE_OPEN_READWRITE);
+        OPENSSL_cleanse(rawKey.data(), size_t(rawKey.size()));
+        if (opened)
+            return true;
+    }
+    return openWithPassword(fileName, password, SQLITE_OPEN_READWRITE);
 }
 
-bool Database::create(const QString &fileName, const QString &password)
+bool Database::create(const QString &fileName, const QString &password, const QByteArray &salt)
 {
     close();
     if (QFileInfo::exists(fileName)) {
         m_error = QStringLiteral("%1: file exists").arg(fileName);
         return false;
     }
-    return openWithFlags(fileName, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (salt.size() == FileKey::kSaltBytes && engineKeysLikeFileKey()) {
+        // The same key the password gives, with the salt chosen by the caller.
+        QByteArray rawKey = FileKey::rawKey(password.toUtf8(), salt, true);
+        const bool opened = openKeyed(fileName, rawKey, flags);
+        OPENSSL_cleanse(rawKey.data(), size_t(rawKey.size()));
+        return opened;
+    }
+    return openWithPassword(fileName, password, flags);
 }
 
-bool Database::openWithFlags(const QString &fileName, const QString &password, int flags)
+bool Database::openWithPassword(const QString &fileName, const QString &password, int flags)
 {
-    m_error.clear();
-    // An existing file gets its key derived here (see FileKey); should that
-    // key not open it (a file made with other settings), the engine derives
-    // the key from the password as usual.
-    if (!(flags & SQLITE_OPEN_CREATE) && engineKeysLikeFileKey()) {
-        QByteArray rawKey = FileKey::rawKeyFor(fileName, password.toUtf8());
-        const bool opened = !rawKey.isEmpty() && openKeyed(fileName, rawKey, flags);
-        OPENSSL_cleanse(rawKey.data(), size_t(rawKey.size()));
-        if (opened)
-            return true;
-    }
     QByteArray key = password.toUtf8();
     const bool opened = openKeyed(fileName, key, flags);
     OPENSSL_cleanse(key.data(), size_t(key.size()));

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 struct sqlite3;
+class FileKeys;
 
 // One connection to a password-protected catalogue file.
 //
@@ -23,7 +24,9 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    bool open(const QString &fileName, const QString &password);
+    // keys, when given for this password, supplies the file key (shared with
+    // other files opened with it).
+    bool open(const QString &fileName, const QString &password, FileKeys *keys = nullptr);
     void close();
     // Takes over other's open file (other is left closed).
     void takeOver(Database &other);
@@ -56,10 +59,12 @@ public:
 
     // Creates a new, empty protected file (build tool and tests only; the
     // program itself never creates catalogue files).
-    bool create(const QString &fileName, const QString &password);
+    // A salt of FileKey::kSaltBytes gives the file that salt instead of a
+    // random one.
+    bool create(const QString &fileName, const QString &password, const QByteArray &salt = {});
 
 private:
-    bool openWithFlags(const QString &fileName, const QString &password, int flags);
+    bool openWithPassword(const QString &fileName, const QString &password, int flags);
     bool openKeyed(const QString &fileName, const QByteArray &key, int flags);
     bool applyKeyAndCheck(const QByteArray &key);
     QStringList pragmaColumn(const QString &pragma, const QString &name, int column);

@@ -134,15 +134,26 @@ QByteArray FileKey::pbkdf2Sha1(
     return derived;
 }
 
-QByteArray FileKey::rawKeyFor(const QString &fileName, const QByteArray &password)
+QByteArray FileKey::saltOf(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     const QByteArray salt = file.read(kSaltBytes);
-    if (salt.size() != kSaltBytes)
-        return QByteArray();
+    return salt.size() == kSaltBytes ? salt : QByteArray();
+}
+
+QByteArray FileKey::rawKeyFor(const QString &fileName, const QByteArray &password)
+{
+    const QByteArray salt = saltOf(fileName);
+    return salt.isEmpty() ? QByteArray() : rawKey(password, salt, false);
+}
+
+QByteArray FileKey::rawKey(const QByteArray &password, const QByteArray &salt, bool withSalt)
+{
     QByteArray key = pbkdf2Sha1(password, salt, kIterations, kKeyBytes);
+    if (withSalt)
+        key += salt;
     static constexpr char digits[] = "0123456789abcdef";
     QByteArray text(3 + 2 * key.size(), Qt::Uninitialized);
     text[0] = 'x';

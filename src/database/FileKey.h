@@ -21,6 +21,11 @@ public:
     // The key for an existing file as the engine's raw key text ("x'<hex>'"),
     // or empty when the file cannot be read or is too short to hold a salt.
     static QByteArray rawKeyFor(const QString &fileName, const QByteArray &password);
+    // The salt in a file's first bytes, or empty.
+    static QByteArray saltOf(const QString &fileName);
+    // The raw key text for a salt; withSalt appends the salt, which is how a
+    // new file is given a chosen salt ("x'<key hex><salt hex>'").
+    static QByteArray rawKey(const QByteArray &password, const QByteArray &salt, bool withSalt);
 
     // PBKDF2 with HMAC-SHA1 (RFC 8018), length bytes of derived key.
     static QByteArray pbkdf2Sha1(

@@ -6,11 +6,11 @@
 
 #include <QDir>
 
-QString SystemInfoFile::open(const QString &programFolder, const QString &password)
+QString SystemInfoFile::open(const QString &programFolder, const QString &password, FileKeys *keys)
 {
     m_error.clear();
     const QString path = QDir(programFolder).filePath(CatalogueSchema::systemFileName());
-    if (!m_db.open(path, password)) {
+    if (!m_db.open(path, password, keys)) {
         m_error = m_db.errorText();
         return OpenResult::failedToOpen();
     }

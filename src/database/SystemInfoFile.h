@@ -14,7 +14,7 @@ class SystemInfoFile {
 public:
     // "" on success; "MSG0001" when the file is missing, damaged, not a
     // catalogue file, has no table "1", or the password is wrong.
-    QString open(const QString &programFolder, const QString &password);
+    QString open(const QString &programFolder, const QString &password, FileKeys *keys = nullptr);
     void close() { m_db.close(); }
     bool isOpen() const { return m_db.isOpen(); }
     // Technical detail of the last failure (not shown to users).

@@ -1,10 +1,14 @@
+#include "database/CatalogueSchema.h"
 #include "database/Database.h"
 #include "database/FileKey.h"
+#include "database/FileKeys.h"
 #include "database/Statement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -17,6 +21,8 @@ private slots:
     void derivedKeyOpensWhatThePasswordMade();
     void filesWithOtherSettingsStillOpen();
     void wrongPasswordAndShortFilesFail();
+    void filesSharingASaltShareOneDerivation();
+    void shippedFilesShareAFreshSalt();
 
 private:
     QString makeFile(const QString &name, const QByteArray &password);
@@ -158,6 +164,73 @@ void TestFileKey::wrongPasswordAndShortFilesFail()
     QVERIFY(FileKey::rawKeyFor(shortFile, "right").isEmpty());
     QVERIFY(FileKey::rawKeyFor(m_dir.filePath(QStringLiteral("missing.dat")), "x").isEmpty());
     QVERIFY(!db.open(shortFile, QStringLiteral("right")));
+}
+
+void TestFileKey::filesSharingASaltShareOneDerivation()
+{
+    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    QStringList files;
+    for (const char *name : { "a.dat", "b.dat", "c.dat" }) {
+        Database db;
+        const QString path = m_dir.filePath(QLatin1String(name));
+        QVERIFY2(db.create(path, QStringLiteral("pw"), salt), qPrintable(db.errorText()));
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE t(x); INSERT INTO t VALUES (1), (2), (3)")));
+        files << path;
+    }
+    files << makeFile(QStringLiteral("own-salt.dat"), "pw");
+    for (const QString &file : files)
+        QCOMPARE(rowsWithKey(file, "pw"), 3); // the password alone opens each
+    QCOMPARE(FileKey::saltOf(files.at(0)), salt);
+
+    // Opened at once from four threads: one derivation per salt.
+    FileKeys keys(QStringLiteral("pw"));
+    QList<QThread *> threads;
+    QList<bool> opened(files.size(), false);
+    for (qsizetype i = 0; i < files.size(); ++i)
+        threads << QThread::create([&, i] {
+            Database db;
+            opened[i] = db.open(files.at(i), QStringLiteral("pw"), &keys);
+        });
+    for (QThread *t : threads)
+        t->start();
+    for (QThread *t : threads) {
+        QVERIFY(t->wait(30000));
+        delete t;
+    }
+    QCOMPARE(opened, QList<bool>(files.size(), true));
+    QCOMPARE(keys.derivations(), 2);
+
+    // Keys for another password are not used for this one.
+    Database wrong;
+    QVERIFY(!wrong.open(files.at(0), QStringLiteral("other"), &keys));
+    QCOMPARE(keys.derivations(), 2);
+}
+
+void TestFileKey::shippedFilesShareAFreshSalt()
+{
+    QByteArray firstSalt;
+    for (const char *folder : { "one", "two" }) {
+        const QString root = m_dir.filePath(QLatin1String(folder));
+        QString error;
+        QVERIFY2(CatalogueSchema::writeShippedFiles(root, QStringLiteral("pw"), &error),
+            qPrintable(error));
+        const QDir data(QDir(root).filePath(CatalogueSchema::shippedDataFolder()));
+        const QStringList files = { QDir(root).filePath(CatalogueSchema::systemFileName()),
+            data.filePath(CatalogueSchema::dataFileName()),
+            data.filePath(CatalogueSchema::ioFileName()),
+            data.filePath(CatalogueSchema::sendListFileName()) };
+        const QByteArray salt = FileKey::saltOf(files.first());
+        QCOMPARE(salt.size(), FileKey::kSaltBytes);
+        FileKeys keys(QStringLiteral("pw"));
+        for (const QString &file : files) {
+            QCOMPARE(FileKey::saltOf(file), salt);
+            Database db;
+            QVERIFY2(db.open(file, QStringLiteral("pw"), &keys), qPrintable(db.errorText()));
+        }
+        QCOMPARE(keys.derivations(), 1);
+        QVERIFY(salt != firstSalt); // each writing draws its own
+        firstSalt = salt;
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileKey)
