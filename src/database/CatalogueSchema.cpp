@@ -103,6 +103,14 @@ QList<FieldDef> CatalogueSchema::upgradeFields(const QString &table)
     return {};
 }
 
+QList<TableDef> CatalogueSchema::upgradedDataTables()
+{
+    QList<TableDef> tables = shippedDataTables();
+    for (TableDef &table : tables)
+        table.fields += upgradeFields(table.name);
+    return tables;
+}
+
 QStringList CatalogueSchema::upgradedFieldNames(const QString &table)
 {
     QStringList names;
@@ -179,7 +187,7 @@ bool CatalogueSchema::writeShippedFiles(
     const QDir dataDir(data);
     const QList<QPair<QString, QList<TableDef>>> files = {
         { root.filePath(systemFileName()), systemTables() },
-        { dataDir.filePath(dataFileName()), shippedDataTables() },
+        { dataDir.filePath(dataFileName()), upgradedDataTables() },
         { dataDir.filePath(ioFileName()), ioTables() },
         { dataDir.filePath(sendListFileName()), sendListTables() },
     };

@@ -26,8 +26,11 @@ public:
     static QString systemFileName() { return QStringLiteral("System.dat"); }
     static QString shippedDataFolder() { return QStringLiteral("Data"); }
 
-    // DATA.DAT as shipped (before the upgrade runs).
+    // DATA.DAT's tables before the upgrade, as earlier versions wrote them.
     static QList<TableDef> shippedDataTables();
+    // DATA.DAT as this version ships it: those tables with the fields the
+    // upgrade adds, so a new installation has nothing to upgrade.
+    static QList<TableDef> upgradedDataTables();
     static QList<TableDef> ioTables();
     static QList<TableDef> sendListTables();
     static QList<TableDef> systemTables();

@@ -39,6 +39,17 @@ private slots:
 void TestCatalogue::upgradeAddsExactlyTheMissingFieldsAndKeepsRecords()
 {
     CatalogueFixture fx;
+    {
+        // The shipped file has nothing to upgrade.
+        Database db;
+        QVERIFY(db.open(fx.dataFile(), fx.password()));
+        QCOMPARE(db.fieldNames("V_Lib").size(), 18);
+        QCOMPARE(db.fieldNames("I_Lib").size(), 17);
+        QCOMPARE(db.fieldNames("V_Favorites").size(), 15);
+        QCOMPARE(db.fieldNames("Schedule").size(), 12);
+    }
+    // A DATA.DAT as earlier versions wrote it.
+    QVERIFY(fx.replaceDataFile(CatalogueSchema::shippedDataTables()));
     QVERIFY(fx.exec(fx.dataFile(),
         "INSERT INTO V_Lib (ID, Cat, File, Status) VALUES "
         "('CAP20080605142110', ' INBOX', '/v/a.avi', 1), ('VCR', 'Tom''s', 'VCR: 1', 0)"));
