@@ -11,7 +11,8 @@ FileKeys::FileKeys(const QString &password)
 
 FileKeys::~FileKeys()
 {
-    // Callers hold detached copies; the cached texts are wiped in place.
+    // The cached texts are wiped in place. Copies handed out share them until
+    // their holders wipe their own, which gives those their own buffers.
     for (auto &entry : m_bySalt) {
         if (entry.second.valid()
             && entry.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
