@@ -5,6 +5,7 @@
 #include "database/Statement.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cstring>
 #include <utility>
@@ -66,12 +67,10 @@ bool Database::open(const QString &fileName, const QString &password, FileKeys *
         QByteArray rawKey = keys && keys->isFor(password)
             ? keys->rawKeyFor(fileName)
             : FileKey::rawKeyFor(fileName, password.toUtf8());
-        const bool opened = !rawKey.isEmpty() && openKeyed(fileName, rawKey, SQLITE_OPEN_READWRITE);
-        OPENSSL_cleanse(rawKey.data(), size_t(rawKey.size()));
-        if (opened)
+        if (!rawKey.isEmpty() && openKeyed(fileName, std::move(rawKey), SQLITE_OPEN_READWRITE))
             return true;
     }
-    return openWithPassword(fileName, password, SQLITE_OPEN_READWRITE);
+    return openKeyed(fileName, password.toUtf8(), SQLITE_OPEN_READWRITE);
 }
 
 bool Database::create(const QString &fileName, const QString &password, const QByteArray &salt)
@@ -81,27 +80,17 @@ bool Database::create(const QString &fileName, const QString &password, const QB
         m_error = QStringLiteral("%1: file exists").arg(fileName);
         return false;
     }
-    constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (salt.size() == FileKey::kSaltBytes && engineKeysLikeFileKey()) {
-        // The same key the password gives, with the salt chosen by the caller.
-        QByteArray rawKey = FileKey::rawKey(password.toUtf8(), salt, true);
-        const bool opened = openKeyed(fileName, rawKey, flags);
-        OPENSSL_cleanse(rawKey.data(), size_t(rawKey.size()));
-        return opened;
-    }
-    return openWithPassword(fileName, password, flags);
+    // With a salt: the same key the password gives, with the caller's salt.
+    const bool chosenSalt = salt.size() == FileKey::kSaltBytes && engineKeysLikeFileKey();
+    return openKeyed(fileName,
+        chosenSalt ? FileKey::rawKey(password.toUtf8(), salt, true) : password.toUtf8(),
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
-bool Database::openWithPassword(const QString &fileName, const QString &password, int flags)
+bool Database::openKeyed(const QString &fileName, QByteArray key, int flags)
 {
-    QByteArray key = password.toUtf8();
-    const bool opened = openKeyed(fileName, key, flags);
-    OPENSSL_cleanse(key.data(), size_t(key.size()));
-    return opened;
-}
-
-bool Database::openKeyed(const QString &fileName, const QByteArray &key, int flags)
-{
+    // The key (a password or a derived key) is wiped however this ends.
+    const auto wipe = qScopeGuard([&key] { OPENSSL_cleanse(key.data(), size_t(key.size())); });
     close();
     m_error.clear();
     const QByteArray path = QFile::encodeName(fileName);

@@ -64,8 +64,7 @@ public:
     bool create(const QString &fileName, const QString &password, const QByteArray &salt = {});
 
 private:
-    bool openWithPassword(const QString &fileName, const QString &password, int flags);
-    bool openKeyed(const QString &fileName, const QByteArray &key, int flags);
+    bool openKeyed(const QString &fileName, QByteArray key, int flags);
     bool applyKeyAndCheck(const QByteArray &key);
     QStringList pragmaColumn(const QString &pragma, const QString &name, int column);
     void setEngineError(const char *what);
