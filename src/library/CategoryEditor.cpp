@@ -6,16 +6,22 @@
 #include "LibraryView.h"
 
 CategoryEditor::CategoryEditor(
-    CategoryTreeModel &model, LibraryTable &items, const QString &workingFile)
+    CategoryTreeModel &model, LibraryTable &items, std::function<QString()> workingFile)
     : m_model(&model)
     , m_items(&items)
-    , m_workingFile(workingFile)
+    , m_workingFile(std::move(workingFile))
 {
 }
 
-bool CategoryEditor::save(QString *error)
+bool CategoryEditor::save(QString *error, QString *keptAs)
 {
-    return m_model->save(m_workingFile, error);
+    const QString path = m_workingFile ? m_workingFile() : QString();
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no database folder is open");
+        return false;
+    }
+    return m_model->save(path, error, keptAs);
 }
 
 CategoryEditor::Result CategoryEditor::add(
@@ -35,7 +41,7 @@ CategoryEditor::Result CategoryEditor::add(
     if (!CategoryTree::canAddUnder(parent))
         return r;
     r.index = m_model->addCategory(selected, name);
-    r.done = save(&r.error);
+    r.done = save(&r.error, &r.keptAs);
     return r;
 }
 
@@ -64,7 +70,7 @@ CategoryEditor::Result CategoryEditor::rename(
     const QPersistentModelIndex kept(selected);
     m_model->renameCategory(selected, boxText);
     r.index = kept;
-    r.done = save(&r.error);
+    r.done = save(&r.error, &r.keptAs);
     return r;
 }
 
@@ -85,6 +91,6 @@ CategoryEditor::Result CategoryEditor::remove(const QModelIndex &selected)
         return r;
     }
     m_model->removeCategory(selected);
-    r.done = save(&r.error);
+    r.done = save(&r.error, &r.keptAs);
     return r;
 }

@@ -3,6 +3,8 @@
 #include <QModelIndex>
 #include <QString>
 
+#include <functional>
+
 class CategoryTreeModel;
 class LibraryTable;
 
@@ -18,20 +20,25 @@ public:
         // The node that is now selected (added or renamed).
         QModelIndex index;
         QString error;
+        // A working file that could not be read was kept under this name
+        // before the tree replaced it.
+        QString keptAs;
     };
 
-    CategoryEditor(CategoryTreeModel &model, LibraryTable &items, const QString &workingFile);
+    // workingFile: asked at every save, so a save always goes to the
+    // database folder of the moment; empty while there is none.
+    CategoryEditor(
+        CategoryTreeModel &model, LibraryTable &items, std::function<QString()> workingFile);
 
-    void setWorkingFile(const QString &path) { m_workingFile = path; }
     // promptText: the prompt the name box shows when it wants a name.
     Result add(const QModelIndex &selected, const QString &boxText, const QString &promptText);
     Result rename(const QModelIndex &selected, const QString &boxText, const QString &promptText);
     // The caller has asked the user first.
     Result remove(const QModelIndex &selected);
-    bool save(QString *error = nullptr);
+    bool save(QString *error = nullptr, QString *keptAs = nullptr);
 
 private:
     CategoryTreeModel *m_model;
     LibraryTable *m_items;
-    QString m_workingFile;
+    std::function<QString()> m_workingFile;
 };

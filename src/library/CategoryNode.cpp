@@ -1,5 +1,7 @@
 #include "CategoryNode.h"
 
+#include "Windows1252.h"
+
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -35,15 +37,54 @@ CategoryNode::~CategoryNode()
 void CategoryNode::setText(const QString &text)
 {
     m_text = text;
-    m_rawText = text.toUtf8();
+    m_rawText = Windows1252::encode(text);
+    // A name the bytes cannot give back (characters outside the file's set)
+    // travels whole in the hint.
+    const bool needsHint = decodeRaw(m_rawText) != text;
+    if (needsHint)
+        m_hint = text;
+    else if (m_hintCarriesName)
+        m_hint.clear();
+    m_hintCarriesName = needsHint;
 }
 
 void CategoryNode::setRawText(const QByteArray &raw)
 {
     m_rawText = raw;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = utf8.decode(raw);
-    m_text = utf8.hasError() ? QString::fromLatin1(raw) : decoded;
+    m_text = decodeRaw(raw);
+    takeNameFromHint();
+}
+
+void CategoryNode::setHint(const QString &hint)
+{
+    m_hint = hint;
+    m_text = decodeRaw(m_rawText);
+    takeNameFromHint();
+}
+
+QString CategoryNode::decodeRaw(const QByteArray &raw)
+{
+    // Earlier versions of this program wrote UTF-8: a text that is valid
+    // UTF-8 with at least one multi-byte character is read as such, so the
+    // categories named then keep their paths.
+    bool multiByte = false;
+    for (char c : raw)
+        multiByte = multiByte || (static_cast<unsigned char>(c) & 0x80);
+    if (multiByte) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(raw);
+        if (!utf8.hasError())
+            return decoded;
+    }
+    return Windows1252::decode(raw);
+}
+
+void CategoryNode::takeNameFromHint()
+{
+    m_hintCarriesName = !m_hint.isEmpty() && Windows1252::encode(m_hint) == m_rawText
+        && decodeRaw(m_rawText) != m_hint;
+    if (m_hintCarriesName)
+        m_text = m_hint;
 }
 
 bool CategoryNode::setProperties(const QByteArray &block)

@@ -22,9 +22,10 @@ public:
     CategoryNode(const CategoryNode &) = delete;
     CategoryNode &operator=(const CategoryNode &) = delete;
 
-    // The text as the program shows it. Files hold bytes: valid UTF-8 is read
-    // as such, anything else as Latin-1; the bytes read are written back as
-    // they were until the text changes.
+    // The text as the program shows it. Files hold Windows-1252 bytes; the
+    // bytes read are written back as they were until the text changes. A
+    // name with characters outside that set is written with '?' in their
+    // place and whole in the node's hint (UTF-16), and read back from there.
     QString text() const { return m_text; }
     void setText(const QString &text);
     QByteArray rawText() const { return m_rawText; }
@@ -41,7 +42,7 @@ public:
 
     // Hint as UTF-16 code units (kept exactly, unpaired surrogates included).
     QString hint() const { return m_hint; }
-    void setHint(const QString &hint) { m_hint = hint; }
+    void setHint(const QString &hint);
 
     QList<QByteArray> columnTexts() const { return m_columnTexts; }
     void setColumnTexts(const QList<QByteArray> &texts) { m_columnTexts = texts; }
@@ -70,6 +71,8 @@ public:
     }
 
 private:
+    static QString decodeRaw(const QByteArray &raw);
+    void takeNameFromHint();
     int propertyWord(int word) const;
     void setPropertyWord(int word, int value);
 
@@ -77,6 +80,7 @@ private:
     QByteArray m_rawText;
     QByteArray m_properties;
     QString m_hint;
+    bool m_hintCarriesName = false;
     QList<QByteArray> m_columnTexts;
     CategoryNode *m_parent = nullptr;
     std::vector<std::unique_ptr<CategoryNode>> m_children;

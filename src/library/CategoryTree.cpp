@@ -40,8 +40,13 @@ CategoryTree::LoadSource CategoryTree::load(
     return working ? LoadSource::WorkingFile : LoadSource::DefaultFile;
 }
 
-bool CategoryTree::save(const QString &workingPath, QString *error) const
+bool CategoryTree::save(const QString &workingPath, QString *error, QString *keptAs) const
 {
+    QString kept;
+    if (!CategoryTreeFile::keepUnreadable(workingPath, &kept, error))
+        return false;
+    if (keptAs)
+        *keptAs = kept;
     return CategoryTreeFile::write(*m_root, workingPath, error);
 }
 

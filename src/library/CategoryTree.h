@@ -26,7 +26,11 @@ public:
     // that cannot be read leaves the tree as it was.
     LoadSource load(
         const QString &workingPath, const QString &defaultPath, QString *error = nullptr);
-    bool save(const QString &workingPath, QString *error = nullptr) const;
+    // Replaces the working file. A file there that cannot be read as a tree
+    // is kept aside first (keptAs gets its new name); when it cannot be
+    // kept, nothing is written.
+    bool save(
+        const QString &workingPath, QString *error = nullptr, QString *keptAs = nullptr) const;
 
     void replaceRoot(std::unique_ptr<CategoryNode> root);
     void sort() { m_root->sortChildren(true); }

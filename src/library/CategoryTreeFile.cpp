@@ -2,10 +2,17 @@
 
 #include "CategoryNode.h"
 
+#include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QtEndian>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -213,6 +220,11 @@ QByteArray CategoryTreeFile::serialize(const CategoryNode &root)
 
 std::unique_ptr<CategoryNode> CategoryTreeFile::read(const QString &path, QString *error)
 {
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = QStringLiteral("not a file: %1").arg(path);
+        return nullptr;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -227,14 +239,88 @@ std::unique_ptr<CategoryNode> CategoryTreeFile::read(const QString &path, QStrin
     return parse(file.read(MaxFileSize + 1), error);
 }
 
+namespace {
+
+bool failWith(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Copies from into a new file of ours (never an existing name).
+bool copyToNewFile(const QString &from, const QString &to, QString *error)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly))
+        return failWith(error, in.errorString());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return failWith(error, out.errorString());
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) {
+            out.remove();
+            return failWith(error, out.errorString());
+        }
+    }
+    if (in.error() != QFileDevice::NoError || !out.flush()) {
+        out.remove();
+        return failWith(error, in.errorString());
+    }
+    return true;
+}
+
+} // namespace
+
+bool CategoryTreeFile::keepUnreadable(const QString &path, QString *keptAs, QString *error)
+{
+    keptAs->clear();
+    const QFileInfo info(path);
+    // Nothing there, a dangling link, a folder or a device: no data to keep.
+    if (!info.isFile())
+        return true;
+    if (read(path))
+        return true;
+    const QString stem = path + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n < 100; ++n) {
+        const QString candidate = n == 1 ? stem : stem + QStringLiteral("-%1").arg(n);
+        if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink())
+            continue;
+        if (!copyToNewFile(path, candidate, error))
+            return false;
+        *keptAs = candidate;
+        return true;
+    }
+    return failWith(error, QStringLiteral("no free name beside %1").arg(path));
+}
+
 bool CategoryTreeFile::write(const CategoryNode &root, const QString &path, QString *error)
 {
-    QSaveFile file(path);
+    const QFileInfo info(path);
+    QTemporaryFile file(
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return failWith(error, file.errorString());
+    struct stat st { };
+    const QByteArray target = QFile::encodeName(path);
+    if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(file.handle(), st.st_mode & 07777);
     const QByteArray bytes = serialize(root);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return failWith(error, file.errorString());
+    if (::fsync(file.handle()) != 0)
+        return failWith(error, systemError());
+    // rename() replaces the name itself: a link there is not followed.
+    if (::rename(QFile::encodeName(file.fileName()).constData(), target.constData()) != 0)
+        return failWith(error, systemError());
+    file.setAutoRemove(false);
     return true;
 }

@@ -27,7 +27,17 @@ public:
     static std::unique_ptr<CategoryNode> parse(const QByteArray &bytes, QString *error = nullptr);
     static QByteArray serialize(const CategoryNode &root);
 
+    // Only a regular file (or a link to one) is read.
     static std::unique_ptr<CategoryNode> read(const QString &path, QString *error = nullptr);
-    // Replaces the file as a whole (written aside, then renamed over it).
+    // Replaces the file as a whole: written to a new file of our own in the
+    // same folder, then renamed over the name. Whatever lies at the name (a
+    // link someone planted included) is replaced, never written through. A
+    // new file is readable by its owner only; a replaced file's permissions
+    // are kept.
     static bool write(const CategoryNode &root, const QString &path, QString *error = nullptr);
+    // What lies at path and is not a readable tree (a damaged or foreign
+    // file) is copied aside as "<path>.damaged-<date and time>" before
+    // anything replaces it; keptAs gets the copy's name, or stays empty when
+    // nothing needed keeping. False when it could not be kept.
+    static bool keepUnreadable(const QString &path, QString *keptAs, QString *error = nullptr);
 };

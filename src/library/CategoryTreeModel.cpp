@@ -46,9 +46,9 @@ CategoryTree::LoadSource CategoryTreeModel::load(
     return source;
 }
 
-bool CategoryTreeModel::save(const QString &workingPath, QString *error) const
+bool CategoryTreeModel::save(const QString &workingPath, QString *error, QString *keptAs) const
 {
-    return m_tree.save(workingPath, error);
+    return m_tree.save(workingPath, error, keptAs);
 }
 
 void CategoryTreeModel::resetToBuiltInDefault()

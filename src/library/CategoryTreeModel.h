@@ -32,7 +32,8 @@ public:
 
     CategoryTree::LoadSource load(
         const QString &workingPath, const QString &defaultPath, QString *error = nullptr);
-    bool save(const QString &workingPath, QString *error = nullptr) const;
+    bool save(
+        const QString &workingPath, QString *error = nullptr, QString *keptAs = nullptr) const;
     void resetToBuiltInDefault();
 
     // Appends a user category under parent and sorts; the new node's index.

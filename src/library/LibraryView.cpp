@@ -138,17 +138,28 @@ bool LibraryView::recycleSelected()
 
 bool LibraryView::emptyView()
 {
-    QList<qint64> keys;
-    keys.reserve(itemCount());
-    for (int i = 0; i < itemCount(); ++i)
-        keys.append(keyAt(i));
+    // Only what really lies in the recycle bin, whatever the view shows.
     const QString fileField = QStringLiteral("File");
-    for (qint64 key : keys) {
-        const QString file = m_page->record(key, { fileField }).value(fileField).toString();
+    QList<qint64> keys;
+    QStringList files;
+    for (int i = 0; i < itemCount(); ++i) {
+        const qint64 key = keyAt(i);
+        const QVariantMap r = m_page->record(key, { fileField, categoryField() });
+        if (r.value(categoryField()).toString() != CategoryPaths::recycleBin())
+            continue;
+        keys.append(key);
+        files.append(r.value(fileField).toString());
+    }
+    for (const QString &file : std::as_const(files)) {
         if (!file.isEmpty() && QFileInfo(file).isFile())
             QFile::remove(file);
     }
     return m_table.removeKeys(keys);
+}
+
+bool LibraryView::showsRecycleBin() const
+{
+    return !inSearchView() && filter() == categoryFilter(CategoryPaths::recycleBin());
 }
 
 bool LibraryView::fileInto(const QString &path, qint64 draggedKey)
@@ -178,8 +189,9 @@ void LibraryView::leaveSearchView()
 {
     if (!m_savedFilter)
         return;
-    setFilter(*m_savedFilter);
+    const Filter saved = *m_savedFilter;
     m_savedFilter.reset();
+    setFilter(saved);
 }
 
 QString LibraryView::errorText() const

@@ -49,9 +49,12 @@ public:
     bool setSelected(int index, bool selected, bool shift);
     // Every selected item goes to " RECYCLE BIN", unselected.
     bool recycleSelected();
-    // Deletes the files of every item of the view, then the records; a file
-    // that is missing or cannot be deleted does not keep its record.
+    // Deletes the files of the items of the view that lie in " RECYCLE BIN",
+    // then their records; a file that is missing or cannot be deleted does
+    // not keep its record. Items of other categories are never touched.
     bool emptyView();
+    // The view is the " RECYCLE BIN" category itself (not a search).
+    bool showsRecycleBin() const;
     // Drop onto a category: the selected items of the view, or the dragged
     // one when none is selected, get the path (cut) and are unselected.
     bool fileInto(const QString &path, qint64 draggedKey);

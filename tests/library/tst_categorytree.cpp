@@ -113,6 +113,55 @@ private slots:
         QCOMPARE(f.readAll(), bytes);
     }
 
+    // Node texts are Windows-1252 bytes; a name outside that set is written
+    // with '?' and carried whole in the node's hint.
+    void nodeTextsInWindows1252_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("accent") << QByteArray("Caf\xe9") << QString()
+                                << QString::fromUtf8("Caf\u00e9");
+        QTest::newRow("euro, quotes, dash")
+            << QByteArray("\x80 \x93x\x94 \x96 \x9f") << QString()
+            << QString::fromUtf8("\u20ac \u201cx\u201d \u2013 \u0178");
+        QTest::newRow("undefined bytes") << QByteArray("\x81\x8d\x8f\x90\x9d") << QString()
+                                         << QString::fromUtf8("\u0081\u008d\u008f\u0090\u009d");
+        QTest::newRow("outside, hint carries it")
+            << QByteArray("?? Caf\xe9 ?") << QString::fromUtf8("\u6771\u4eac Caf\u00e9 \U0001F600")
+            << QString::fromUtf8("\u6771\u4eac Caf\u00e9 \U0001F600");
+        QTest::newRow("a hint of its own is only a hint")
+            << QByteArray("Trips") << QStringLiteral("tool tip") << QStringLiteral("Trips");
+        QTest::newRow("utf-8 of earlier versions")
+            << QByteArray("Caf\xc3\xa9") << QString() << QString::fromUtf8("Caf\u00e9");
+        QTest::newRow("bytes that look like utf-8 but are not meant as it") << QByteArray(
+            "\xc3\xa9") << QString::fromUtf8("\u00c3\u00a9") << QString::fromUtf8("\u00c3\u00a9");
+    }
+
+    void nodeTextsInWindows1252()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, hint);
+        QFETCH(QString, text);
+        LayoutWriter w;
+        w.node("", 0, 0, 1);
+        w.node(bytes, 2, 3, 0, hint);
+        const auto root = CategoryTreeFile::parse(w.bytes);
+        QVERIFY(root);
+        QCOMPARE(root->child(0)->text(), text);
+        QCOMPARE(CategoryTreeFile::serialize(*root), w.bytes);
+
+        // A node named so writes the same bytes and hint.
+        CategoryNode named(text, 2, 3);
+        QCOMPARE(named.rawText(), bytes == "Caf\xc3\xa9" ? QByteArray("Caf\xe9") : bytes);
+        if (hint != "tool tip")
+            QCOMPARE(named.hint(), bytes == "Caf\xc3\xa9" ? QString() : hint);
+        // Renamed to a name the bytes can hold, the hint no longer carries it.
+        named.setText("Plain");
+        QCOMPARE(named.rawText(), QByteArray("Plain"));
+        QCOMPARE(named.hint(), QString());
+    }
+
     void rejectsDamagedFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -1,7 +1,11 @@
 #include "LibraryFixture.h"
+#include "LibraryPage.h"
 #include "TestPictures.h"
 #include "database/Cursor.h"
 #include "database/Transaction.h"
+#include "library/CategoryNode.h"
+#include "library/CategoryTree.h"
+#include "library/CategoryTreeFile.h"
 #include "library/CategoryTreeModel.h"
 #include "library/LibraryItemModel.h"
 #include "library/LibraryView.h"
@@ -12,6 +16,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,86 +26,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-
-const QString all = " ALL CATEGORIES";
-
-class FakeHost : public LibraryHost {
-public:
-    explicit FakeHost(LibraryFixture &fx)
-        : m_fx(fx)
-    {
-    }
-    QString message(const QString &key) const override
-    {
-        return key == "MSG0095" ? QString("Enter new category name here") : "<" + key + ">";
-    }
-    void showError(QWidget *, const QString &key) override { errors << key; }
-    Answer askYesNo(QWidget *, const QString &key, bool) override
-    {
-        questions << key;
-        return answer;
-    }
-    void showStatus(const QString &text, StatusColour colour) override
-    {
-        statusText = text;
-        statusColour = colour;
-    }
-    QString databaseFolder() const override { return m_fx.databaseFolder(); }
-    QString programFolder() const override { return m_fx.program().path(); }
-    void playVideo(qint64 key) override { played << key; }
-
-    QStringList errors, questions;
-    QList<qint64> played;
-    Answer answer = Answer::Yes;
-    QString statusText;
-    StatusColour statusColour = StatusColour::Normal;
-
-private:
-    LibraryFixture &m_fx;
-};
-
-struct Page {
-    explicit Page(LibraryKind kind)
-        : host(fx)
-        , form(kind, host, fx.pageCursor(kind))
-    {
-        form.resize(700, 700);
-    }
-    void show()
-    {
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-    }
-    QAbstractButton *button(const QString &name) { return form.control<QAbstractButton>(name); }
-    LibraryGridView &grid() { return form.grid(); }
-    // Clicks the selection box of an item.
-    void clickBox(int item, Qt::KeyboardModifiers mods = {})
-    {
-        const QModelIndex index = form.itemModel().indexOfItem(item);
-        const QRect cell = grid().visualRect(index);
-        const QPoint at = cell.topLeft() + grid().panelGeometry().checkBoxRect().center();
-        QTest::mouseClick(grid().viewport(), Qt::LeftButton, mods, at);
-    }
-    void selectNode(CategoryTreeView *tree, const QString &path)
-    {
-        auto *model = static_cast<CategoryTreeModel *>(tree->model());
-        const QModelIndex index = model->indexOfPath(path);
-        QVERIFY2(index.isValid(), qPrintable(path));
-        tree->scrollTo(index);
-        tree->setFocus();
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
-    }
-    CategoryTreeView *catTree() { return form.control<CategoryTreeView>("ElTree_vCat"); }
-    int shownCount() { return form.control<QLabel>("LMLabel_vItemCount")->text().toInt(); }
-
-    LibraryFixture fx;
-    FakeHost host;
-    LibraryForm form;
-};
-
-} // namespace
 
 class TestLibraryForm : public QObject {
     Q_OBJECT
@@ -151,6 +76,94 @@ private slots:
         QVERIFY(page.host.statusText.startsWith("<MSG0140>"));
         QCOMPARE(page.form.categoryModel().rowCount(), 4);
         QVERIFY(page.form.categoryModel().indexOfPath(all + "->NC16").isValid());
+    }
+
+    // The page is built before the databases are opened; every save goes to
+    // the database folder of the moment, in the file's single-byte set.
+    void categoriesAreSavedToTheCurrentDatabaseFolder()
+    {
+        Page page(LibraryKind::Video, QString());
+        const QString data = page.fx.databaseFolder();
+        page.host.folder = data; // the databases are open now
+        page.show();
+        page.button("SB_VCategory")->click();
+        page.addCategory(QString::fromUtf8("Caf\u00e9"));
+        QVERIFY2(page.host.statusText.isEmpty(), qPrintable(page.host.statusText));
+        QVERIFY(!QFile::exists(QDir::current().filePath("vCategories.cat")));
+        QFile file(data + "vCategories.cat");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        QVERIFY(bytes.contains(QByteArray("\x04\0\0\0Caf\xe9", 8)));
+        QVERIFY(!bytes.contains("Caf\xc3\xa9"));
+
+        // A name outside that set is kept whole; "?" stands in the text bytes.
+        page.selectNode(page.catTree(), all);
+        const QString tokyo = QString::fromUtf8("\u6771\u4eac Caf\u00e9 \u0416");
+        page.addCategory(tokyo);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(QByteArray("?? Caf\xe9 ?")));
+        file.close();
+
+        // The next start reads both back.
+        LibraryForm again(LibraryKind::Video, page.host, page.fx.pageCursor(LibraryKind::Video));
+        again.control<QAbstractButton>("SB_VCategory")->click();
+        QVERIFY(
+            again.categoryModel().indexOfPath(all + QString::fromUtf8("->Caf\u00e9")).isValid());
+        QVERIFY(again.categoryModel().indexOfPath(all + "->" + tokyo).isValid());
+
+        // After the database folder moved, saves go to the new one.
+        QTemporaryDir moved;
+        page.host.folder = moved.path() + "/";
+        page.addCategory("Moved");
+        QVERIFY(fileHasPath(moved.filePath("vCategories.cat"), all + "->Moved"));
+        QVERIFY(!fileHasPath(data + "vCategories.cat", all + "->Moved"));
+
+        // A save that fails is reported.
+        page.host.folder = moved.filePath("vCategories.cat") + "/";
+        page.addCategory("Lost");
+        QVERIFY(page.host.statusText.startsWith("<MSG0240>"));
+        QCOMPARE(page.host.statusColour, LibraryHost::StatusColour::Error);
+    }
+
+    // "Empty recycle bin" is there only while the recycle bin itself is shown.
+    void emptyRecycleBinOnlyOverTheRecycleBin()
+    {
+        Page page(LibraryKind::Video);
+        QTemporaryDir media;
+        const QString binFile = media.filePath("bin.avi"), tripFile = media.filePath("Trip.avi");
+        for (const QString &f : { binFile, tripFile }) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const qint64 bin
+            = page.fx.addItem(LibraryKind::Video, " RECYCLE BIN", { { "File", binFile } });
+        const qint64 trip
+            = page.fx.addItem(LibraryKind::Video, all + "->RA", { { "File", tripFile } });
+        page.show();
+        page.button("SB_VCategory")->click();
+        page.selectNode(page.catTree(), " RECYCLE BIN");
+        auto *empty = page.button("SB_VEmpty");
+        QVERIFY(empty->isVisibleTo(&page.form));
+        page.button("SB_VSearch")->click();
+        QVERIFY(!empty->isVisibleTo(&page.form));
+        QVERIFY(page.button("SB_VDelete")->isVisibleTo(&page.form));
+        page.form.control<QLineEdit>("LMEdit_vName")->setText("TRIP");
+        page.button("SB_vStartSearch")->click();
+        QCOMPARE(page.form.view().itemCount(), 1);
+        QVERIFY(!empty->isVisibleTo(&page.form));
+        // Whatever the view, emptying touches only what lies in the bin.
+        QVERIFY(page.form.view().emptyView());
+        QVERIFY(QFile::exists(tripFile));
+        QCOMPARE(page.fx.cat(LibraryKind::Video, trip), all + "->RA");
+
+        page.button("SB_VSearch")->click();
+        QVERIFY(empty->isVisibleTo(&page.form));
+        empty->click();
+        QVERIFY(!QFile::exists(binFile));
+        QVERIFY(QFile::exists(tripFile));
+        QCOMPARE(page.fx.count(LibraryKind::Video), 1);
+        Q_UNUSED(bin);
     }
 
     void addIsOfferedOnlyWhereAllowed()

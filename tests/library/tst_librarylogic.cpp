@@ -40,7 +40,7 @@ private slots:
         QVERIFY2(fx.isOpen(), qPrintable(fx.openError()));
         CategoryTreeModel model(Picture);
         const QString file = fx.databaseFolder() + "iCategories.cat";
-        CategoryEditor editor(model, fx.table(Picture), file);
+        CategoryEditor editor(model, fx.table(Picture), [file] { return file; });
         const QModelIndex allIndex = model.index(0, 0);
 
         auto r = editor.add({}, "x", prompt);
@@ -74,7 +74,8 @@ private slots:
         LibraryFixture fx;
         QVERIFY2(fx.isOpen(), qPrintable(fx.openError()));
         CategoryTreeModel model(Picture);
-        CategoryEditor editor(model, fx.table(Picture), fx.databaseFolder() + "iCategories.cat");
+        CategoryEditor editor(
+            model, fx.table(Picture), [&fx] { return fx.databaseFolder() + "iCategories.cat"; });
         const QModelIndex family = model.indexOfPath(all + "->Family");
         const QModelIndex kids = editor.add(family, "Kid's", prompt).index;
         QVERIFY(kids.isValid());
@@ -104,7 +105,7 @@ private slots:
         QVERIFY2(fx.isOpen(), qPrintable(fx.openError()));
         CategoryTreeModel model(Video);
         const QString file = fx.databaseFolder() + "vCategories.cat";
-        CategoryEditor editor(model, fx.table(Video), file);
+        CategoryEditor editor(model, fx.table(Video), [file] { return file; });
         const QModelIndex nc16 = model.indexOfPath(all + "->NC16");
         editor.add(nc16, "Deeper", prompt);
         QList<qint64> keys;

@@ -40,7 +40,8 @@ LibraryForm::LibraryForm(LibraryKind kind, LibraryHost &host, Cursor &pageCursor
     const QList<QIcon> icons = LibraryIcons::iconList();
     m_catModel->setIcons(icons);
     m_scopeModel->setIcons(icons);
-    m_editor = std::make_unique<CategoryEditor>(*m_catModel, m_view->table(), workingTreeFile());
+    m_editor = std::make_unique<CategoryEditor>(
+        *m_catModel, m_view->table(), [this] { return workingTreeFile(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -190,6 +191,7 @@ void LibraryForm::connectControls()
             &QPushButton::clicked, this, &LibraryForm::SB_VUpdateClick);
     }
     connect(m_items, &QAbstractItemModel::modelReset, this, &LibraryForm::KT_VLIBAfterRefresh);
+    connect(m_view.get(), &LibraryView::filterChanged, this, &LibraryForm::setRecycleBinButtons);
     connect(m_grid, &LibraryGridView::checkBoxReleased, this, &LibraryForm::DBCheckBox_VMouseUp);
     connect(m_grid, &LibraryGridView::thumbnailClicked, this, &LibraryForm::DBImage_VClick);
     connect(
@@ -279,7 +281,8 @@ void LibraryForm::SB_VEmptyClick()
         return;
     if (m_host.askYesNo(this, QStringLiteral("MSG0037"), true) != LibraryHost::Answer::Yes)
         return;
-    m_view->emptyView();
+    if (!m_view->emptyView())
+        m_host.showStatus(m_view->errorText(), LibraryHost::StatusColour::Error);
     refreshPage();
 }
 

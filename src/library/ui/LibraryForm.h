@@ -119,7 +119,8 @@ private:
     QString defaultTreeFile() const;
     void loadTree(CategoryTreeModel &model);
     void saveTree();
-    void setRecycleBinButtons(bool recycleBinShown);
+    void reportSave(const QString &error, const QString &keptAs);
+    void setRecycleBinButtons();
     void showCurrentDescription();
     QWidget *shownInfoPanel() const { return m_infoHost ? m_infoHost : m_infoPanel; }
     void resetTimeRange();

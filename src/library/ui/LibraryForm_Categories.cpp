@@ -75,7 +75,11 @@ void LibraryForm::connectCategoryPanel()
 
 QString LibraryForm::workingTreeFile() const
 {
-    return m_host.databaseFolder() + LibraryTraits::of(m_kind).workingTreeFile;
+    // Never a name relative to wherever the program was started.
+    const QString folder = m_host.databaseFolder();
+    if (folder.isEmpty())
+        return {};
+    return folder + LibraryTraits::of(m_kind).workingTreeFile;
 }
 
 QString LibraryForm::defaultTreeFile() const
@@ -95,14 +99,27 @@ void LibraryForm::loadTree(CategoryTreeModel &model)
 
 void LibraryForm::saveTree()
 {
-    m_editor->setWorkingFile(workingTreeFile());
-    QString error;
-    if (!m_editor->save(&error))
-        m_host.showStatus(error, LibraryHost::StatusColour::Error);
+    QString error, keptAs;
+    m_editor->save(&error, &keptAs);
+    reportSave(error, keptAs);
 }
 
-void LibraryForm::setRecycleBinButtons(bool recycleBinShown)
+void LibraryForm::reportSave(const QString &error, const QString &keptAs)
 {
+    if (!error.isEmpty()) {
+        m_host.showStatus(
+            m_host.message(QStringLiteral("MSG0240")) + error, LibraryHost::StatusColour::Error);
+    } else if (!keptAs.isEmpty()) {
+        m_host.showStatus(
+            m_host.message(QStringLiteral("MSG0241")) + keptAs, LibraryHost::StatusColour::Error);
+    }
+}
+
+void LibraryForm::setRecycleBinButtons()
+{
+    // Follows the view: "Empty recycle bin" only while the recycle bin itself
+    // is shown, never over search hits or another category.
+    const bool recycleBinShown = m_view->showsRecycleBin();
     control(QStringLiteral("SB_VEmpty"))->setVisible(recycleBinShown);
     control(QStringLiteral("SB_VDelete"))->setVisible(!recycleBinShown);
 }
@@ -126,7 +143,6 @@ void LibraryForm::ElTree_vCatMouseUp()
     }
     m_view->showCategory(CategoryTree::path(node));
     refreshPage();
-    setRecycleBinButtons(node->level() == 1 && node->text() == CategoryPaths::recycleBin());
     if (m_view->itemCount() > 0)
         m_grid->setCurrentItem(m_view->itemCount() - 1);
 }
@@ -142,8 +158,7 @@ void LibraryForm::SB_vCatNewClick()
         status(r.messageKey, true);
     if (r.index.isValid())
         m_catTree->expand(selected);
-    if (!r.error.isEmpty())
-        m_host.showStatus(r.error, LibraryHost::StatusColour::Error);
+    reportSave(r.error, r.keptAs);
 }
 
 void LibraryForm::SB_vCatRenameClick()
@@ -154,8 +169,7 @@ void LibraryForm::SB_vCatRenameClick()
         m_categoryEdit->setText(prompt);
     else if (!r.messageKey.isEmpty())
         status(r.messageKey, true);
-    if (!r.error.isEmpty())
-        m_host.showStatus(r.error, LibraryHost::StatusColour::Error);
+    reportSave(r.error, r.keptAs);
     if (r.index.isValid()) {
         m_view->showCategory(m_catModel->pathOf(r.index));
         refreshPage();
@@ -172,8 +186,7 @@ void LibraryForm::SB_vCatDeleteClick()
     if (m_host.askYesNo(this, QStringLiteral("MSG0018"), true) == LibraryHost::Answer::No)
         return;
     const auto r = m_editor->remove(selected);
-    if (!r.error.isEmpty())
-        m_host.showStatus(r.error, LibraryHost::StatusColour::Error);
+    reportSave(r.error, r.keptAs);
     refreshPage();
 }
 
