@@ -3,6 +3,7 @@
 #include "app/StatusLine.h"
 #include "app/TFormMain.h"
 #include "database/Catalogue.h"
+#include "database/Cursor.h"
 #include "library/LibraryView.h"
 #include "library/ui/LibraryForm.h"
 
@@ -24,9 +25,30 @@ LibraryPages::LibraryPages(TFormMain &main)
         [this] { m_main.videoFilter = m_video->filterText(); });
     connect(&m_image->view(), &LibraryView::filterChanged, this,
         [this] { m_main.imageFilter = m_image->filterText(); });
+    // An item on a damaged page of the catalogue is named on the status line
+    // rather than shown blank without a word.
+    for (Cursor *cursor : { &catalogue.KT_VLIB(), &catalogue.KT_ILIB() })
+        connect(cursor, &Cursor::recordUnreadable, this,
+            [this, cursor](
+                qint64 key, const QString &error) { reportUnreadable(*cursor, key, error); });
 }
 
 LibraryPages::~LibraryPages() = default;
+
+void LibraryPages::reportUnreadable(Cursor &cursor, qint64 key, const QString &error)
+{
+    if (m_naming)
+        return; // the name itself is on the damaged page
+    m_naming = true;
+    QString name
+        = cursor.record(key, { QStringLiteral("File") }).value(QStringLiteral("File")).toString();
+    m_naming = false;
+    if (name.isEmpty())
+        name = QStringLiteral("record %1").arg(key);
+    m_main.status().showText(m_main.messages().text(QStringLiteral("STA251")) + name
+            + QStringLiteral(" (") + error + QLatin1Char(')'),
+        StatusLine::Colour::Error);
+}
 
 LibraryForm *LibraryPages::install(LibraryForm *form, const QString &tab)
 {

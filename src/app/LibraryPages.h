@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class Cursor;
 class LibraryForm;
 class TFormMain;
 
@@ -36,9 +37,11 @@ public:
     void showPicture(qint64 key) override;
 
 private:
+    void reportUnreadable(Cursor &cursor, qint64 key, const QString &error);
     LibraryForm *install(LibraryForm *form, const QString &tab);
 
     TFormMain &m_main;
     LibraryForm *m_video;
     LibraryForm *m_image;
+    bool m_naming = false;
 };

@@ -6,6 +6,7 @@
 #include "app/ShellForm.h"
 #include "app/TFormMain.h"
 #include "app/WidgetFactory.h"
+#include "core/LayoutMath.h"
 #include "core/SecretStore.h"
 #include "database/Catalogue.h"
 
@@ -13,8 +14,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -147,9 +150,23 @@ void PreferencesForm::moveSecretOutOfFile()
     if (!ini.hasKey(IniSection::General, IniKey::SmtpPass))
         return;
     const QString pass = ini.readString(IniSection::General, IniKey::SmtpPass, {});
-    m_main.secrets().write(kSmtpSecret, pass);
+    // Without a keyring the file is left as it is: removing the password
+    // would lose it when the program ends.
+    if (!keepSecret(pass))
+        return;
     ini.removeKey(IniSection::General, IniKey::SmtpPass);
     ini.save();
+}
+
+bool PreferencesForm::keepSecret(const QString &pass)
+{
+    if (m_main.secrets().write(kSmtpSecret, pass))
+        return true;
+    if (!pass.isEmpty() && !m_warnedNoKeyring) {
+        m_warnedNoKeyring = true;
+        m_main.messenger().show(&m_main, S("MSG2502"), DialogKind::Warning);
+    }
+    return false;
 }
 
 void PreferencesForm::loadDevices()
@@ -292,6 +309,11 @@ void PreferencesForm::showSecretNote()
 
 void PreferencesForm::LoadSettings()
 {
+    if (m_main.config().tooLarge() && !m_warnedTooLarge) {
+        m_warnedTooLarge = true; // saves are refused; the user hears it once
+        m_main.messenger().showText(&m_main,
+            m_main.messenger().text(S("MSG2504")) + m_main.config().path(), DialogKind::Warning);
+    }
     moveSecretOutOfFile();
     m_prefs = Preferences::read(m_main.config(), m_main.programFolder());
     m_prefs.smtpPass = m_main.secrets().read(kSmtpSecret);
@@ -365,7 +387,8 @@ bool PreferencesForm::SaveSettings()
 {
     const Preferences p = fromControls();
     const bool complete = p.write(m_main.config());
-    m_main.secrets().write(kSmtpSecret, p.smtpPass);
+    if (keepSecret(p.smtpPass))
+        m_main.config().removeKey(IniSection::General, IniKey::SmtpPass);
     m_main.config().save();
     if (!complete)
         reportConversion(p.overlayTextSize);
@@ -433,6 +456,27 @@ void PreferencesForm::saveLastChannel()
 
 // ---- window status ----------------------------------------------------------
 
+namespace {
+
+// The available area of the screen a stored place lies on (else the
+// primary screen's).
+QRect availableArea(const QPoint &at)
+{
+    QScreen *screen = QGuiApplication::screenAt(at);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// Stored sizes and places may be anything; a restored window always fits
+// the screen it is on.
+QRect fitToScreen(int left, int top, int width, int height)
+{
+    return LayoutMath::fitToArea(left, top, width, height, availableArea(QPoint(left, top)));
+}
+
+} // namespace
+
 void PreferencesForm::SaveWindowStatus()
 {
     WindowStatus s = m_status;
@@ -474,8 +518,9 @@ void PreferencesForm::RestoreWindowStatus()
 {
     const WindowStatus s = WindowStatus::read(m_main.config());
     m_status = s;
-    m_main.move(s.mainLeft, s.mainTop);
-    m_main.resize(s.mainWidth, s.mainHeight);
+    const QRect main = fitToScreen(s.mainLeft, s.mainTop, s.mainWidth, s.mainHeight);
+    m_main.move(main.topLeft());
+    m_main.resize(main.size());
     for (auto [name, on] : { std::pair { S("SB_VCategory"), s.vCategory },
              std::pair { S("SB_VSearch"), s.vSearch }, std::pair { S("SB_iCategory"), s.iCategory },
              std::pair { S("SB_iSearch"), s.iSearch } }) {
@@ -517,8 +562,9 @@ void PreferencesForm::RestoreWindowStatus()
                 w->raise();
     }
     auto place = [](QWidget &w, const QRect &r) {
-        w.move(r.topLeft());
-        w.resize(r.size());
+        const QRect fitted = fitToScreen(r.left(), r.top(), r.width(), r.height());
+        w.move(fitted.topLeft());
+        w.resize(fitted.size());
     };
     place(m_main.formP(), s.windowP);
     place(m_main.formR(), s.windowR);
@@ -528,7 +574,7 @@ void PreferencesForm::RestoreWindowStatus()
              std::pair { S("Panel_vCat"), s.panelVCat },
              std::pair { S("Panel_iCat"), s.panelICat } })
         if (QWidget *w = m_main.control(name))
-            w->setFixedHeight(height);
+            w->setFixedHeight(std::min(height, availableArea({}).height()));
 }
 
 // ---- page buttons -----------------------------------------------------------

@@ -40,6 +40,9 @@ public slots:
 
 private:
     void moveSecretOutOfFile();
+    // Hands the mail password to the secret store; true when it is kept
+    // beyond this run. Without a keyring the user is told once.
+    bool keepSecret(const QString &pass);
     void loadDevices();
     void loadCapture();
     void loadCustomProfile();
@@ -54,4 +57,6 @@ private:
     TFormMain &m_main;
     Preferences m_prefs;
     WindowStatus m_status;
+    bool m_warnedNoKeyring = false;
+    bool m_warnedTooLarge = false;
 };

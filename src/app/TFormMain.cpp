@@ -60,7 +60,12 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     // preferences are loaded into the controls by the loading sequence.
     m_config.setPath(configPath());
     m_config.load();
-    m_databasePassword = DatabasePassword::fromSettings(m_config);
+    if (!m_secrets) {
+        m_ownSecrets = std::make_unique<SessionSecretStore>();
+        m_secrets = m_ownSecrets.get();
+    }
+    bool passwordLeftInFile = false;
+    m_databasePassword = DatabasePassword::resolve(m_config, *m_secrets, &passwordLeftInFile);
     m_catalogue = std::make_unique<Catalogue>();
     m_systemFile = std::make_unique<SystemInfoFile>();
     // Deriving the file key takes a while: System.dat opens on a worker
@@ -82,10 +87,8 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_version = TForm_Splash::version();
     m_release = TForm_Splash::release();
 
-    if (!m_secrets) {
-        m_ownSecrets = std::make_unique<SessionSecretStore>();
-        m_secrets = m_ownSecrets.get();
-    }
+    if (passwordLeftInFile)
+        m_messenger.show(nullptr, QStringLiteral("MSG2503"), DialogKind::Warning);
     if (!m_engines) {
         m_ownEngines = std::make_unique<CaptureEngines>();
         m_engines = m_ownEngines.get();

@@ -5,6 +5,7 @@
 #include "capture/RemoteCommand.h"
 #include "capture/ui/RecorderForm.h"
 #include "core/KeyringSecretStore.h"
+#include "core/MessageTable.h"
 #include "core/ProgramFolder.h"
 #include "core/SingleInstance.h"
 
@@ -26,20 +27,39 @@ QString remoteWord(int argc, char *argv[])
     return {};
 }
 
+// The longest a later start waits for the running program.
+constexpr int kRemoteWaitMs = 10000;
+
+// The program cannot make sure it runs once: it says so and does not start.
+int startFailed(const QString &why)
+{
+    std::fprintf(stderr, "framewarden: %s\n", qPrintable(why));
+    const MessageTable messages;
+    QMessageBox::critical(nullptr, QStringLiteral("Framewarden"),
+        messages.text(QStringLiteral("MSG2501")) + QStringLiteral("\n\n") + why);
+    return 1;
+}
+
 // Passes one command to the running program and prints its answer.
 int sendRemote(const QCoreApplication &app, const QString &word)
 {
     const QString folder
         = ProgramFolder::resolve(app.arguments(), QCoreApplication::applicationDirPath());
     SingleInstance instance(folder);
-    if (instance.acquire()) {
+    switch (instance.acquire()) {
+    case SingleInstance::Start::Owner:
         std::fprintf(
             stderr, "framewarden: no running program to send \"%s\" to\n", qPrintable(word));
         return 2;
+    case SingleInstance::Start::Failed:
+        std::fprintf(stderr, "framewarden: %s\n", qPrintable(instance.errorText()));
+        return 2;
+    case SingleInstance::Start::OtherRunning:
+        break;
     }
-    const QByteArray answer = instance.send(RemoteCommand::line(word), 30000);
+    const QByteArray answer = instance.send(RemoteCommand::line(word), kRemoteWaitMs);
     if (answer.isEmpty()) {
-        std::fprintf(stderr, "framewarden: the running program did not answer\n");
+        std::fprintf(stderr, "framewarden: %s\n", qPrintable(instance.errorText()));
         return 2;
     }
     std::printf("%s\n", answer.constData());
@@ -64,11 +84,21 @@ int run(QApplication &app, StartAhead &ahead)
 
     // One program per program folder: a later start raises the first one.
     SingleInstance instance(folder);
-    if (!instance.acquire()) {
+    switch (instance.acquire()) {
+    case SingleInstance::Start::Owner:
+        break;
+    case SingleInstance::Start::OtherRunning: {
         const QByteArray answer = instance.send("RAISE");
+        if (!answer.isEmpty()) {
+            std::fprintf(stderr, "framewarden: already running\n");
+            return 0;
+        }
         std::fprintf(
-            stderr, "framewarden: already running%s\n", answer.isEmpty() ? " (no answer)" : "");
-        return 0;
+            stderr, "framewarden: already running, but %s\n", qPrintable(instance.errorText()));
+        return 1;
+    }
+    case SingleInstance::Start::Failed:
+        return startFailed(instance.errorText());
     }
 
     ahead.begin();

@@ -1,6 +1,7 @@
 #include "core/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -31,19 +32,30 @@ IniFile::IniFile(const QString &path)
 bool IniFile::load()
 {
     m_sections.clear();
+    m_preamble.clear();
+    m_tooLarge = false;
     QFile file(m_path);
     if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
-    // config.ini is small; a runaway file is cut off rather than read whole.
-    parse(file.read(16 * 1024 * 1024));
+    // config.ini is small; a runaway file is cut off rather than read whole,
+    // and then never written back (that would lose its end).
+    QByteArray data = file.read(kMaxBytes + 1);
+    if (data.size() > kMaxBytes) {
+        m_tooLarge = true;
+        data.truncate(data.lastIndexOf('\n') + 1);
+    }
+    parse(data);
     return true;
 }
 
 void IniFile::parse(const QByteArray &data)
 {
     m_sections.clear();
+    m_preamble.clear();
     Section *current = nullptr;
-    const QList<QByteArray> lines = data.split('\n');
+    QList<QByteArray> lines = data.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the end of the last line
     for (const QByteArray &raw : lines) {
         QString line = decodeLine(raw);
         if (line.endsWith(QLatin1Char('\r')))
@@ -51,44 +63,76 @@ void IniFile::parse(const QByteArray &data)
         if (line.startsWith(QChar(0xFEFF)))
             line.remove(0, 1);
         const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
-            continue;
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            current = &sectionFor(trimmed.mid(1, trimmed.size() - 2).trimmed());
+            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            if (findSection(name)) { // a repeated section continues the first one
+                current = &sectionFor(name);
+                current->entries.append(Entry { {}, {}, line });
+            } else {
+                m_sections.append(Section { name, {} });
+                current = &m_sections.last();
+            }
             continue;
         }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || !current)
-            continue; // garbage, or a key before any section
-        const QString key = line.left(eq).trimmed();
-        if (key.isEmpty())
-            continue;
-        writeString(current->name, key, line.mid(eq + 1));
+        appendLine(current, line);
     }
+}
+
+void IniFile::appendLine(Section *section, const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    const QString key = eq > 0 ? line.left(eq).trimmed() : QString();
+    if (!section) {
+        m_preamble << line; // before any section: kept, not read
+        return;
+    }
+    if (trimmed.startsWith(QLatin1Char(';')) || key.isEmpty()) {
+        section->entries.append(Entry { {}, {}, line }); // comment, blank or garbage
+        return;
+    }
+    for (Entry &e : section->entries) {
+        if (e.isKey() && sameName(e.key, key)) {
+            e.value = line.mid(eq + 1); // a repeated key: the last value counts
+            e.raw.clear();
+            return;
+        }
+    }
+    section->entries.append(Entry { key, line.mid(eq + 1), line });
 }
 
 QByteArray IniFile::serialize() const
 {
     QByteArray out;
+    for (const QString &line : m_preamble)
+        out += line.toUtf8() + '\n';
     for (const Section &s : m_sections) {
         out += '[' + s.name.toUtf8() + "]\n";
         for (const Entry &e : s.entries) {
+            if (!e.isKey() || !e.raw.isEmpty()) {
+                out += e.raw.toUtf8() + '\n'; // as it was read
+                continue;
+            }
             QString value = e.value;
             value.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
             out += e.key.toUtf8() + '=' + value.toUtf8() + '\n';
         }
-        out += '\n';
     }
     return out;
 }
 
 bool IniFile::save() const
 {
+    if (m_tooLarge)
+        return false;
+    const bool isNew = !QFileInfo::exists(m_path);
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(serialize());
-    return file.commit();
+    if (isNew && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const QByteArray bytes = serialize();
+    return file.write(bytes) == bytes.size() && file.commit();
 }
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
@@ -104,6 +148,12 @@ IniFile::Section &IniFile::sectionFor(const QString &name)
     for (Section &s : m_sections)
         if (sameName(s.name, name))
             return s;
+    // A section after another ends with a blank line first.
+    if (!m_sections.isEmpty()) {
+        QList<Entry> &last = m_sections.last().entries;
+        if (last.isEmpty() || last.last().isKey() || !last.last().raw.trimmed().isEmpty())
+            last.append(Entry { {}, {}, {} });
+    }
     m_sections.append(Section { name, {} });
     return m_sections.last();
 }
@@ -114,7 +164,7 @@ const IniFile::Entry *IniFile::findEntry(const QString &section, const QString &
     if (!s)
         return nullptr;
     for (const Entry &e : s->entries)
-        if (sameName(e.key, key))
+        if (e.isKey() && sameName(e.key, key))
             return &e;
     return nullptr;
 }
@@ -137,7 +187,8 @@ QStringList IniFile::keys(const QString &section) const
     QStringList out;
     if (const Section *s = findSection(section))
         for (const Entry &e : s->entries)
-            out << e.key;
+            if (e.isKey())
+                out << e.key;
     return out;
 }
 
@@ -186,12 +237,23 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 {
     Section &s = sectionFor(section);
     for (Entry &e : s.entries) {
-        if (sameName(e.key, key)) {
-            e.value = value;
+        if (e.isKey() && sameName(e.key, key)) {
+            if (e.value != value) {
+                e.value = value;
+                e.raw = QString();
+            }
             return;
         }
     }
-    s.entries.append(Entry { key, value });
+    // A new key goes after the section's last key, before trailing blank lines
+    // and comments that lead into the next section.
+    qsizetype at = s.entries.size();
+    while (at > 0 && !s.entries.at(at - 1).isKey())
+        --at;
+    if (at == 0)
+        at = s.entries.size() > 0 && s.entries.last().raw.trimmed().isEmpty() ? s.entries.size() - 1
+                                                                              : s.entries.size();
+    s.entries.insert(at, Entry { key, value, QString() });
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -209,6 +271,6 @@ void IniFile::removeKey(const QString &section, const QString &key)
     for (Section &s : m_sections) {
         if (!sameName(s.name, section))
             continue;
-        s.entries.removeIf([&](const Entry &e) { return sameName(e.key, key); });
+        s.entries.removeIf([&](const Entry &e) { return e.isKey() && sameName(e.key, key); });
     }
 }

@@ -81,5 +81,5 @@ bool KeyringSecretStore::write(const QString &key, const QString &value)
     m_session.write(key, value);
     if (m_available && !runWrite(key, value))
         m_available = false; // the keyring went away: keep it for the session
-    return true;
+    return m_available;
 }

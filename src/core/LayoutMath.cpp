@@ -1,5 +1,8 @@
 #include "core/LayoutMath.h"
 
+#include <algorithm>
+#include <utility>
+
 int LayoutMath::gridRows(int height, int rowHeight)
 {
     if (rowHeight <= 0 || height <= 0)
@@ -27,4 +30,16 @@ QSize LayoutMath::previewSize(
     const float ratio
         = video.width() > 0 ? static_cast<float>(video.height()) / video.width() : 0.0f;
     return { sliderPosition, static_cast<int>(sliderPosition * ratio) };
+}
+
+QRect LayoutMath::fitToArea(int left, int top, int width, int height, const QRect &area)
+{
+    const auto fit = [](qint64 start, qint64 length, qint64 areaStart, qint64 areaLength) {
+        length = std::clamp<qint64>(length, 1, std::max<qint64>(areaLength, 1));
+        start = std::clamp<qint64>(start, areaStart, areaStart + areaLength - length);
+        return std::pair { int(start), int(length) };
+    };
+    const auto [x, w] = fit(left, width, area.left(), area.width());
+    const auto [y, h] = fit(top, height, area.top(), area.height());
+    return QRect(x, y, w, h);
 }

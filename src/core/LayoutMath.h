@@ -30,4 +30,9 @@ public:
     // the capture size.
     static QSize previewSize(
         bool scale, int sliderPosition, const QSize &video, const QSize &capture);
+
+    // A restored window's place: no larger than the area (the screen's
+    // available geometry) and moved so that it lies wholly inside it. Sizes
+    // below 1 become 1; any int is safe (no overflow).
+    static QRect fitToArea(int left, int top, int width, int height, const QRect &area);
 };

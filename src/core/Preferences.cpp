@@ -2,6 +2,8 @@
 
 #include "core/IniFile.h"
 
+#include <algorithm>
+
 namespace {
 
 // Readers that keep the current value when the key is missing or unusable.
@@ -150,11 +152,12 @@ bool Preferences::write(IniFile &ini) const
     c.put(S("Record Video"), recordVideo);
     c.put(S("Do Nothing"), doNothing);
 
-    // The mail password is a secret: it is kept in the keyring, never here.
+    // The mail password is a secret: it goes to the keyring, never here. A
+    // password still in the file is removed only once the keyring holds it
+    // (the preferences form does that).
     const Writer g { ini, IniSection::General };
     g.put(S("SMTP IP"), smtpIp);
     g.put(S("SMTP User"), smtpUser);
-    ini.removeKey(IniSection::General, IniKey::SmtpPass);
 
     const Writer f { ini, IniSection::DataFolders };
     f.put(S("Video Folder"), videoFolder);
@@ -194,7 +197,10 @@ WindowStatus WindowStatus::read(const IniFile &ini)
         r.get(S("Window_") + name + S(" Top"), t);
         r.get(S("Window_") + name + S(" Width"), w);
         r.get(S("Window_") + name + S(" Height"), h);
-        *rect = QRect(l, t, w, h);
+        // Wild values must not overflow the rectangle; the screen bounds them later.
+        *rect = QRect(std::clamp(l, -kMaxCoordinate, kMaxCoordinate),
+            std::clamp(t, -kMaxCoordinate, kMaxCoordinate), std::clamp(w, 0, kMaxCoordinate),
+            std::clamp(h, 0, kMaxCoordinate));
     }
     for (auto [name, height] : { std::pair { S("Panel_vSearch"), &s.panelVSearch },
              std::pair { S("Panel_iSearch"), &s.panelISearch },

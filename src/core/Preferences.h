@@ -116,6 +116,7 @@ struct WindowStatus {
     int panelICat = 262;
 
     static constexpr int kDefaultPanelHeight = 262;
+    static constexpr int kMaxCoordinate = 1 << 20;
 
     // Reads the section; a panel height of 0 or less becomes 262.
     static WindowStatus read(const IniFile &ini);

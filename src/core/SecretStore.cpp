@@ -3,5 +3,5 @@
 bool SessionSecretStore::write(const QString &key, const QString &value)
 {
     m_values.insert(key, value);
-    return true;
+    return false; // gone when the program ends
 }

@@ -9,7 +9,8 @@ class SecretStore {
 public:
     virtual ~SecretStore() = default;
     virtual QString read(const QString &key) = 0;
-    // True when the secret was stored (persistently or for the session).
+    // Keeps the secret for this run at least; true only when it is kept
+    // beyond the running program (so a copy elsewhere may be removed).
     virtual bool write(const QString &key, const QString &value) = 0;
     // True when written secrets outlive the running program.
     virtual bool isPersistent() const = 0;

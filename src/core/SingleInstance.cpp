@@ -1,97 +1,213 @@
 #include "core/SingleInstance.h"
 
+#include "core/InstanceConnection.h"
+
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+QByteArray folderHash(const QString &programFolder)
+{
+    const QByteArray folder = QDir(programFolder).canonicalPath().toUtf8();
+    return QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16);
+}
+
+// A folder only this user can use: a real folder (not a link), ours, and
+// closed to everybody else.
+bool isPrivateFolder(const QByteArray &path, QString *why)
+{
+    struct stat st { };
+    if (lstat(path.constData(), &st) != 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        *why = QStringLiteral("it is not a folder");
+        return false;
+    }
+    if (st.st_uid != getuid()) {
+        *why = QStringLiteral("it belongs to another user");
+        return false;
+    }
+    if ((st.st_mode & 077) != 0) {
+        *why = QStringLiteral("other users can use it");
+        return false;
+    }
+    return true;
+}
+
+// The uid of the process at the other end of a connected socket.
+bool peerUid(const QLocalSocket &socket, uid_t *uid)
+{
+    ucred peer {};
+    socklen_t length = sizeof(peer);
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return false;
+    *uid = peer.uid;
+    return true;
+}
+
+} // namespace
+
+QString SingleInstance::runtimeDirectory(QString *error)
+{
+    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+    QString why;
+    if (!xdg.isEmpty() && isPrivateFolder(xdg, &why))
+        return QFile::decodeName(xdg);
+
+    // No usable run-time folder: one of ours in the temporary folder. A
+    // name someone else made first is refused, never used.
+    const QString own = QDir::tempPath() + QStringLiteral("/framewarden-%1").arg(getuid());
+    const QByteArray path = QFile::encodeName(own);
+    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        *error = QStringLiteral("cannot make %1: %2")
+                     .arg(own, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    if (!isPrivateFolder(path, &why)) {
+        *error = QStringLiteral("cannot use %1: %2").arg(own, why);
+        return {};
+    }
+    return own;
+}
+
+QString SingleInstance::legacyName(const QString &programFolder)
+{
+    return QDir::tempPath()
+        + QStringLiteral("/framewarden-%1-%2")
+              .arg(getuid())
+              .arg(QString::fromLatin1(folderHash(programFolder)));
+}
 
 SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
     : QObject(parent)
+    , m_expectedUid(getuid())
 {
-    const QByteArray folder = QDir(programFolder).canonicalPath().toUtf8();
-    const QByteArray hash
-        = QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16);
-    m_serverName = QStringLiteral("framewarden-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
-    m_lock = std::make_unique<QLockFile>(
-        QDir::tempPath() + QLatin1Char('/') + m_serverName + QStringLiteral(".lock"));
+    const QString dir = runtimeDirectory(&m_error);
+    if (dir.isEmpty())
+        return;
+    const QString base
+        = dir + QStringLiteral("/framewarden-") + QString::fromLatin1(folderHash(programFolder));
+    m_serverName = base + QStringLiteral(".sock");
+    m_lockPath = base + QStringLiteral(".lock");
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
     m_lock->setStaleLockTime(0);
 }
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::acquire()
+SingleInstance::Start SingleInstance::acquire()
 {
+    if (!m_lock)
+        return Start::Failed; // m_error says why
     if (!m_lock->tryLock(0)) {
         // A lock left by a process that died is taken over.
-        if (m_lock->error() != QLockFile::LockFailedError || !m_lock->removeStaleLockFile()
-            || !m_lock->tryLock(0))
-            return false;
+        const bool held = m_lock->error() == QLockFile::LockFailedError;
+        if (held && m_lock->removeStaleLockFile() && m_lock->tryLock(0)) {
+            // taken over
+        } else if (held) {
+            return Start::OtherRunning;
+        } else {
+            m_error = QStringLiteral("cannot make the lock file %1").arg(m_lockPath);
+            return Start::Failed;
+        }
     }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->setMaxPendingConnections(m_limits.maxConnections);
+    // We hold the lock, so a socket left in our private folder is stale.
     QLocalServer::removeServer(m_serverName);
-    if (!m_server->listen(m_serverName))
-        return true; // still the only instance; later starts just cannot reach us
+    if (!m_server->listen(m_serverName)) {
+        m_error
+            = QStringLiteral("cannot listen on %1: %2").arg(m_serverName, m_server->errorString());
+        delete m_server;
+        m_server = nullptr;
+        m_lock->unlock();
+        return Start::Failed;
+    }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
-    return true;
+    return Start::Owner;
 }
 
-namespace {
-
-// The socket's file is private to the user already; the peer's credentials
-// are checked as well, so no other account can send commands.
-bool fromSameUser(const QLocalSocket &socket)
+QByteArray SingleInstance::handle(const QByteArray &line)
 {
-    ucred peer {};
-    socklen_t length = sizeof(peer);
-    const auto fd = static_cast<int>(socket.socketDescriptor());
-    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
-        && peer.uid == getuid();
+    emit commandReceived(line);
+    return m_answerer ? m_answerer(line) : QByteArray("OK");
 }
-
-} // namespace
 
 void SingleInstance::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!fromSameUser(*socket)) {
+        uid_t uid = 0;
+        // The socket's file is private already; the peer's credentials are
+        // checked as well, so no other account can send commands.
+        if (!peerUid(*socket, &uid) || uid != getuid()
+            || m_connections >= m_limits.maxConnections) {
             socket->abort();
+            socket->deleteLater();
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            while (socket->canReadLine()) {
-                const QByteArray line = socket->readLine(4096).trimmed();
-                emit commandReceived(line);
-                const QPointer<QLocalSocket> alive(socket);
-                QByteArray answer = m_answerer ? m_answerer(line) : QByteArray("OK");
-                if (!alive)
-                    return; // gone while the command ran
-                answer.replace('\n', ' ');
-                socket->write(answer + '\n');
-                socket->flush();
-            }
-            if (socket->bytesAvailable() > 4096)
-                socket->abort(); // not a command line
-        });
+        ++m_connections;
+        const InstanceConnection::Bounds bounds { m_limits.maxLineBytes, m_limits.idleMs,
+            m_limits.maxUnreadAnswerBytes };
+        auto *connection = new InstanceConnection(
+            socket, bounds, [this](const QByteArray &line) { return handle(line); }, this);
+        connect(connection, &InstanceConnection::finished, this, [this] { --m_connections; });
     }
 }
 
-QByteArray SingleInstance::send(const QByteArray &command, int timeoutMs) const
+QByteArray SingleInstance::send(const QByteArray &command, int timeoutMs)
 {
+    if (m_serverName.isEmpty())
+        return {}; // m_error says why
+    const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(int(deadline.remainingTime()))) {
+        m_error = QStringLiteral("no running program answers");
         return {};
+    }
+    uid_t uid = 0;
+    if (!peerUid(socket, &uid) || uid != m_expectedUid) {
+        socket.abort();
+        m_error = QStringLiteral("the program listening on %1 runs as another user; nothing "
+                                 "was sent to it")
+                      .arg(m_serverName);
+        return {};
+    }
     socket.write(command + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return {};
-    while (!socket.canReadLine())
-        if (!socket.waitForReadyRead(timeoutMs))
+    const auto timedOut = [&] {
+        m_error = QStringLiteral("the running program did not answer within %1 seconds")
+                      .arg((timeoutMs + 999) / 1000);
+        return QByteArray();
+    };
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return timedOut();
+    while (!socket.canReadLine()) {
+        if (socket.bytesAvailable() > 4096) {
+            m_error = QStringLiteral("the running program gave an answer that is too long");
             return {};
-    return socket.readLine().trimmed();
+        }
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return deadline.hasExpired() || socket.state() == QLocalSocket::ConnectedState
+                ? timedOut()
+                : (m_error = QStringLiteral("the running program closed the connection"),
+                    QByteArray());
+    }
+    m_error.clear();
+    return socket.readLine(4097).trimmed();
 }

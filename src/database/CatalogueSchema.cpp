@@ -1,5 +1,6 @@
 #include "database/CatalogueSchema.h"
 
+#include "core/PrivateFiles.h"
 #include "database/Database.h"
 #include "database/FileKey.h"
 #include "database/Statement.h"
@@ -179,7 +180,7 @@ bool CatalogueSchema::writeShippedFiles(
 {
     const QDir root(programFolder);
     const QString data = root.filePath(shippedDataFolder());
-    if (!QDir().mkpath(data)) {
+    if (!PrivateFiles::makeFolders(data)) {
         if (error)
             *error = QStringLiteral("cannot create %1").arg(data);
         return false;

@@ -252,6 +252,9 @@ QVariantMap Cursor::record(qint64 key, const QStringList &fields) const
         for (int i = 0; i < fields.size(); ++i)
             values.insert(
                 fields.at(i), FieldTypes::fromStorage(m_types.value(fields.at(i)), st.value(i)));
+    else if (st.failed() || !st.isValid())
+        // A damaged page: the record is there but cannot be read.
+        emit const_cast<Cursor *>(this)->recordUnreadable(key, m_db->errorText());
     return values;
 }
 

@@ -110,6 +110,8 @@ signals:
     void afterScroll();
     void afterPost();
     void afterDelete();
+    // A record of the view could not be read (a damaged page of the file).
+    void recordUnreadable(qint64 key, const QString &error);
 
 private:
     bool loadFields();

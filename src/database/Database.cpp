@@ -1,5 +1,6 @@
 #include "database/Database.h"
 
+#include "core/PrivateFiles.h"
 #include "database/FileKey.h"
 #include "database/FileKeys.h"
 #include "database/Statement.h"
@@ -78,6 +79,12 @@ bool Database::create(const QString &fileName, const QString &password, const QB
     close();
     if (QFileInfo::exists(fileName)) {
         m_error = QStringLiteral("%1: file exists").arg(fileName);
+        return false;
+    }
+    // The file is the user's alone from its first byte; the engine's journal
+    // files take the same permissions.
+    if (!PrivateFiles::createEmpty(fileName)) {
+        m_error = QStringLiteral("%1: cannot create the file").arg(fileName);
         return false;
     }
     // With a salt: the same key the password gives, with the caller's salt.

@@ -1,5 +1,6 @@
 #include "database/DatabaseFolderMove.h"
 
+#include "core/PrivateFiles.h"
 #include "core/ProgramFolder.h"
 #include "database/Catalogue.h"
 #include "database/FileTransfer.h"
@@ -64,7 +65,7 @@ bool DatabaseFolderMove::run(const QString &from, const QString &to)
             return false;
         }
     }
-    if (!QDir().mkpath(to)) {
+    if (!PrivateFiles::makeFolders(to)) {
         m_error = QStringLiteral("cannot create %1").arg(to);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "database/Catalogue.h"
 #include "database/CatalogueSchema.h"
+#include "database/Database.h"
 #include "database/MediaLocation.h"
 #include "database/Statement.h"
 #include "database/Transaction.h"
@@ -95,6 +96,22 @@ int DatabaseMaintenance::removeMissing(Cursor &cursor, bool isVideo)
     return int(doomed.size());
 }
 
+QStringList DatabaseMaintenance::checkPages(Database &db)
+{
+    // The engine reads every page; a page that cannot be read (or decrypted)
+    // stops the check with an error, other faults come back as rows.
+    QStringList damage;
+    Statement st(db, QStringLiteral("PRAGMA quick_check(20)"));
+    while (st.step()) {
+        const QString row = st.text(0);
+        if (row != QLatin1String("ok"))
+            damage << row;
+    }
+    if (st.failed() || !st.isValid())
+        damage << db.errorText();
+    return damage;
+}
+
 DatabaseMaintenance::Removed DatabaseMaintenance::checkIntegrity()
 {
     m_error.clear();
@@ -104,6 +121,7 @@ DatabaseMaintenance::Removed DatabaseMaintenance::checkIntegrity()
     removed.favorites = removeMissing(*m_f, false);
     for (Cursor *c : { m_v, m_i, m_f })
         c->refresh();
+    removed.damage = checkPages(m_v->database());
     return removed;
 }
 

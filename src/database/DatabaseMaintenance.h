@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class Catalogue;
+class Database;
 class Cursor;
 class QThread;
 
@@ -18,6 +19,8 @@ public:
         int videos = 0;
         int pictures = 0;
         int favorites = 0;
+        // What the catalogue's own check found wrong (empty when sound).
+        QStringList damage;
     };
     struct CompactResult {
         bool ok = false;
@@ -62,6 +65,7 @@ private slots:
 
 private:
     int removeMissing(Cursor &cursor, bool isVideo);
+    static QStringList checkPages(Database &db);
 
     Catalogue &m_catalogue;
     Cursor *m_v;

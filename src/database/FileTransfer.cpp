@@ -1,5 +1,7 @@
 #include "database/FileTransfer.h"
 
+#include "core/PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,8 +33,10 @@ bool FileTransfer::copy(const QString &from, const QString &to, QString *error,
         return fail(error, QStringLiteral("%1: %2").arg(from, in.errorString()));
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
+    // The copy is the user's alone until it is complete; then it takes the
+    // permissions of the original.
     QFile out(part);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!PrivateFiles::createEmpty(part) || !out.open(QIODevice::WriteOnly))
         return fail(error, QStringLiteral("%1: %2").arg(to, out.errorString()));
     qint64 done = 0;
     bool ok = true;
@@ -62,6 +66,10 @@ bool FileTransfer::copy(const QString &from, const QString &to, QString *error,
     out.close();
     if (ok && done != in.size()) {
         reason = QStringLiteral("%1: short copy").arg(to);
+        ok = false;
+    }
+    if (ok && !out.setPermissions(in.permissions())) {
+        reason = QStringLiteral("%1: %2").arg(to, out.errorString());
         ok = false;
     }
     if (ok && !QFile::rename(part, to)) {

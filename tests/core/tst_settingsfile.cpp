@@ -73,9 +73,10 @@ private slots:
         QCOMPARE(ini.keys(IniSection::DataFolders),
             QStringList({ "Video Folder", "Image Folder", "System Database" }));
         QCOMPARE(ini.keys(IniSection::WindowSetting), QStringList({ "Default", "Window", "Dual" }));
-        QVERIFY(!ini.hasKey(IniSection::General, IniKey::SmtpPass));
+        // The password is left to the secret store, which removes it only
+        // once a keyring keeps it.
+        QCOMPARE(ini.readString(IniSection::General, IniKey::SmtpPass, {}), QString("secret"));
         QCOMPARE(ini.readString(IniSection::General, "My Own", {}), QString("kept"));
-        QVERIFY(!ini.serialize().contains("secret"));
 
         // A non-numeric overlay size stops the save at that key.
         IniFile partial;

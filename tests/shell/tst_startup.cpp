@@ -173,7 +173,7 @@ private slots:
         QVERIFY(run.window->close());
     }
 
-    void mailPasswordMovesOutOfTheFile()
+    void mailPasswordStaysInTheFileWithoutKeyring()
     {
         TestProgramFolder folder;
         writeFile(folder.filePath("config.ini"), "[GENERAL]\nSMTP IP=10.0.0.1\nSMTP Pass=s3cret\n");
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(run.c<QLineEdit>("LMEdit_SMTPPass")->text(), QString("s3cret"));
         QCOMPARE(run.secrets.read("SMTP Pass"), QString("s3cret"));
         const QByteArray file = readFile(folder.filePath("config.ini"));
-        QVERIFY(!file.contains("s3cret"));
+        QVERIFY(file.contains("SMTP Pass=s3cret"));
         QVERIFY(file.contains("SMTP IP=10.0.0.1"));
         QVERIFY(run.c<QLabel>("L_SMTPPassNote")->text().contains("until the program ends"));
     }

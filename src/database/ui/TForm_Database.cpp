@@ -150,6 +150,8 @@ void TForm_Database::SB_ChkDataClick()
     appendStatus(QLatin1Char('\n') + text("STA021") + QString::number(removed.videos)
         + text("STA022") + QString::number(removed.pictures) + text("STA023")
         + QString::number(removed.favorites) + text("STA024"));
+    if (!removed.damage.isEmpty())
+        appendStatus(QLatin1Char('\n') + text("STA252") + removed.damage.join(QLatin1Char('\n')));
     showSummary();
 }
 
