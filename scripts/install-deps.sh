@@ -13,6 +13,8 @@ PACKAGES=(
   libcurl4-openssl-dev libmagick++-dev imagemagick libxcb1-dev libfontconfig-dev
   xvfb xauth fonts-dejavu-core python3-aiosmtpd
 )
+# Fuzzing the readers of outside files (scripts/fuzz.sh).
+PACKAGES+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -245,6 +245,14 @@ void CaptureEngine::SetCapTimeLimitMilliseconds(qint64 ms)
 {
     d->timeLimitMs = std::max<qint64>(ms, 0);
 }
+int CaptureEngine::CapSyncIntervalMilliseconds() const
+{
+    return d->syncIntervalMs;
+}
+void CaptureEngine::SetCapSyncIntervalMilliseconds(int ms)
+{
+    d->syncIntervalMs = std::clamp(ms, 0, 3600000);
+}
 bool CaptureEngine::CapTimeLimitEnabled() const
 {
     return d->timeLimitEnabled;

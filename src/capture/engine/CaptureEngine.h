@@ -127,6 +127,10 @@ public:
     qint64 CapTimeLimitMilliseconds() const;
     void SetCapTimeLimitMilliseconds(qint64 milliseconds);
     bool CapTimeLimitEnabled() const;
+    // How often a recording's data is forced onto the disk, so that a power
+    // cut loses at most about this much (0: left to the system).
+    int CapSyncIntervalMilliseconds() const;
+    void SetCapSyncIntervalMilliseconds(int milliseconds);
     void SetCapTimeLimitEnabled(bool enabled);
     bool CaptureAudio() const;
     void SetCaptureAudio(bool enabled);

@@ -196,6 +196,7 @@ RecordSpec CaptureEngine::Private::recordSpec(const QString &fileName)
     spec.fps = fps;
     spec.withAudio = captureAudio;
     spec.profile = chosenProfile();
+    spec.syncIntervalMs = syncIntervalMs;
     return spec;
 }
 

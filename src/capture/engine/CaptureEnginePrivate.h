@@ -68,6 +68,7 @@ public:
     int colorFormat = 0;
     int fps = 30;
     qint64 timeLimitMs = 0;
+    int syncIntervalMs = 2000;
     bool timeLimitEnabled = false;
     bool captureAudio = true;
     bool previewScale = false;

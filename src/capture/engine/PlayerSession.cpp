@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <gst/audio/streamvolume.h>
+#include <gst/pbutils/pbutils.h>
 #include <gst/video/video.h>
 
 using gstutil::make;
@@ -12,6 +13,7 @@ using gstutil::make;
 namespace {
 constexpr int kOpenTimeoutMs = 10000;
 constexpr int kSeekTimeoutMs = 3000;
+constexpr const char *kSeekMarker = "framewarden-seek-done";
 } // namespace
 
 PlayerSession::PlayerSession(QObject *parent)
@@ -56,6 +58,8 @@ bool PlayerSession::open(const QString &fileName, QString *error)
         gst_filename_to_uri(QFile::encodeName(info.absoluteFilePath()).constData(), &uriError));
     ErrorRef uriErr(uriError);
     g_object_set(playbin, "uri", uri.get(), "video-sink", videoBin, nullptr);
+    m_uri = QByteArray(uri.get());
+    m_inspectedLengthMs = -1;
     // No subtitles or visualisations: picture and sound only.
     gst_util_set_object_arg(G_OBJECT(playbin), "flags", "video+audio+soft-volume");
 
@@ -80,6 +84,8 @@ bool PlayerSession::open(const QString &fileName, QString *error)
     gstutil::attachBus(m_pipeline.get(), this, [this](GstMessage *m) { onBusMessage(m); });
     m_lastSeek = 0;
     m_atEnd = false;
+    m_seekMarkers = 0;
+    m_seekSeqnum = GST_SEQNUM_INVALID;
     emit stateChanged(1);
     return true;
 }
@@ -140,11 +146,33 @@ void PlayerSession::pause()
 
 qint64 PlayerSession::lengthMs()
 {
-    gint64 duration = 0;
-    if (!m_pipeline || !gst_element_query_duration(m_pipeline.get(), GST_FORMAT_TIME, &duration)
-        || duration < 0)
+    if (!m_pipeline)
         return 0;
-    return duration / GST_MSECOND;
+    gint64 duration = 0;
+    if (gst_element_query_duration(m_pipeline.get(), GST_FORMAT_TIME, &duration) && duration > 0)
+        return duration / GST_MSECOND;
+    // Streams without a stated length (MP3 without a header that says it,
+    // cut-off files): the media inspector estimates it once.
+    if (m_inspectedLengthMs < 0)
+        m_inspectedLengthMs = inspectLength();
+    return m_inspectedLengthMs;
+}
+
+qint64 PlayerSession::inspectLength() const
+{
+    GError *raw = nullptr;
+    GstRef<GstDiscoverer> discoverer(gst_discoverer_new(5 * GST_SECOND, &raw));
+    ErrorRef err(raw);
+    if (!discoverer)
+        return 0;
+    raw = nullptr;
+    GstRef<GstDiscovererInfo> info(
+        gst_discoverer_discover_uri(discoverer.get(), m_uri.constData(), &raw));
+    ErrorRef discoverError(raw);
+    if (!info)
+        return 0;
+    const GstClockTime duration = gst_discoverer_info_get_duration(info.get());
+    return GST_CLOCK_TIME_IS_VALID(duration) ? static_cast<qint64>(duration / GST_MSECOND) : 0;
 }
 
 qint64 PlayerSession::positionMs()
@@ -178,11 +206,19 @@ void PlayerSession::seekTo(GstClockTime time)
     if (!m_pipeline)
         return;
     m_lastSeek = time;
-    m_atEnd = false;
-    gst_element_seek_simple(m_pipeline.get(), GST_FORMAT_TIME,
-        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-        static_cast<gint64>(time));
+    GstEvent *seek = gst_event_new_seek(1.0, GST_FORMAT_TIME,
+        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+        static_cast<gint64>(time), GST_SEEK_TYPE_NONE, 0);
+    m_seekSeqnum = gst_event_get_seqnum(seek);
+    gst_element_send_event(m_pipeline.get(), seek);
     gst_element_get_state(m_pipeline.get(), nullptr, nullptr, kSeekTimeoutMs * GST_MSECOND);
+    // An end queued on the bus before this seek no longer counts. A marker
+    // behind it tells when the queue has been worked through.
+    m_atEnd = false;
+    ++m_seekMarkers;
+    gst_element_post_message(m_pipeline.get(),
+        gst_message_new_application(
+            GST_OBJECT(m_pipeline.get()), gst_structure_new_empty(kSeekMarker)));
 }
 
 void PlayerSession::seekMs(qint64 ms)
@@ -240,8 +276,20 @@ void PlayerSession::onBusMessage(GstMessage *message)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
+        // One end per play: the pipeline posts EOS again when it goes back to
+        // playing while its sinks are at the end, and a stale one may still be
+        // queued from before a seek.
+        if (m_atEnd || GST_MESSAGE_SRC(message) != GST_OBJECT(m_pipeline.get()))
+            break;
+        if (m_seekMarkers > 0 && GST_MESSAGE_SEQNUM(message) != m_seekSeqnum)
+            break;
         m_atEnd = true;
         emit endOfStream();
+        break;
+    case GST_MESSAGE_APPLICATION:
+        if (m_seekMarkers > 0
+            && gst_structure_has_name(gst_message_get_structure(message), kSeekMarker))
+            --m_seekMarkers;
         break;
     case GST_MESSAGE_ERROR:
         emit failed(gstutil::errorText(message));

@@ -53,6 +53,7 @@ private:
     void seekTo(GstClockTime time);
     GstClockTime frameDuration() const;
     void readStreamInfo();
+    qint64 inspectLength() const;
 
     GstRef<GstElement> m_pipeline;
     std::unique_ptr<FrameSink> m_frames;
@@ -61,7 +62,11 @@ private:
     int m_fpsD = 1;
     QSize m_size;
     bool m_playing = false;
+    QByteArray m_uri;
+    qint64 m_inspectedLengthMs = -1;
     bool m_atEnd = false;
+    int m_seekMarkers = 0;
+    guint32 m_seekSeqnum = GST_SEQNUM_INVALID;
     GstClockTime m_lastSeek = 0;
     int m_volume = 100;
     bool m_mute = false;

@@ -15,8 +15,15 @@ struct SourceInfo {
     bool audio = false;
     int width = 0;
     int height = 0;
-    int fps = 25;
+    int fps = 25; // the stream's own rate, or 25 when it states none
     GstClockTime duration = 0;
+};
+
+// Where the decoded streams go: the video through a rate converter, so that
+// streams without a fixed frame rate get one the writer can state.
+struct Targets {
+    GstPad *video = nullptr;
+    GstPad *audio = nullptr;
 };
 
 bool discover(const QString &uri, SourceInfo *info, QString *error)
@@ -67,16 +74,16 @@ bool discover(const QString &uri, SourceInfo *info, QString *error)
 
 void linkDecoded(GstElement *, GstPad *pad, gpointer data)
 {
-    auto *bin = static_cast<RecordBin *>(data);
+    auto *targets = static_cast<Targets *>(data);
     CapsRef caps(gst_pad_get_current_caps(pad));
     if (!caps)
         caps.reset(gst_pad_query_caps(pad, nullptr));
     const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
     GstPad *target = nullptr;
     if (g_str_has_prefix(name, "video/"))
-        target = bin->videoPad();
+        target = targets->video;
     else if (g_str_has_prefix(name, "audio/"))
-        target = bin->audioPad();
+        target = targets->audio;
     if (target && !gst_pad_is_linked(target))
         gst_pad_link(pad, target);
 }
@@ -153,7 +160,33 @@ void Recompressor::run(QString source, QString destination, RecordSpec spec)
     GstRef<GstElement> pipeline = gstAdopt(gst_pipeline_new("recompress"));
     g_object_set(decode, "uri", uri.get(), nullptr);
     gst_bin_add_many(GST_BIN(pipeline.get()), decode, bin->bin(), nullptr);
-    g_signal_connect(decode, "pad-added", G_CALLBACK(linkDecoded), bin.get());
+    Targets targets;
+    targets.audio = bin->audioPad();
+    GstRef<GstPad> rateSink;
+    if (info.video) {
+        GstElement *rate = gstutil::make("videorate", &error);
+        GstElement *filter = gstutil::make("capsfilter", &error);
+        if (!rate || !filter) {
+            for (GstElement *e : { rate, filter })
+                if (e)
+                    gst_object_unref(gst_object_ref_sink(e));
+            report(false, error);
+            return;
+        }
+        CapsRef rateCaps(gst_caps_from_string(
+            QStringLiteral("video/x-raw,framerate=%1/1").arg(info.fps).toUtf8().constData()));
+        g_object_set(filter, "caps", rateCaps.get(), nullptr);
+        gst_bin_add_many(GST_BIN(pipeline.get()), rate, filter, nullptr);
+        GstRef<GstPad> filterSrc(gst_element_get_static_pad(filter, "src"));
+        if (!gst_element_link(rate, filter)
+            || gst_pad_link(filterSrc.get(), bin->videoPad()) != GST_PAD_LINK_OK) {
+            report(false, QStringLiteral("The picture cannot be recompressed."));
+            return;
+        }
+        rateSink.reset(gst_element_get_static_pad(rate, "sink"));
+        targets.video = rateSink.get();
+    }
+    g_signal_connect(decode, "pad-added", G_CALLBACK(linkDecoded), &targets);
 
     bool ok = false;
     if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {

@@ -228,6 +228,8 @@ bool RecordBin::build(const RecordSpec &spec, QString *error)
         },
         new std::shared_ptr<Finish>(finish),
         [](gpointer data) { delete static_cast<std::shared_ptr<Finish> *>(data); });
+    if (spec.syncIntervalMs > 0)
+        m_syncer = std::make_unique<FileSyncer>(spec.fileName, spec.syncIntervalMs);
     return true;
 }
 

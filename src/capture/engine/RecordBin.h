@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileSyncer.h"
 #include "GstRef.h"
 #include "WmProfile.h"
 
@@ -23,6 +24,7 @@ struct RecordSpec {
     bool withVideo = true;
     bool withAudio = true;
     WmProfile profile;
+    int syncIntervalMs = 0; // force the data to disk this often (0: never)
 
     static bool isWmvName(const QString &fileName);
 };
@@ -68,4 +70,5 @@ private:
     GstRef<GstPad> m_audioPad;
     QString m_fileName;
     std::shared_ptr<Finish> m_finish = std::make_shared<Finish>();
+    std::unique_ptr<FileSyncer> m_syncer;
 };

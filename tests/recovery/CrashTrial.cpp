@@ -1,0 +1,174 @@
+#include "CrashTrial.h"
+
+#include "TestProgramFolder.h"
+#include "capture/engine/RecordingRepair.h"
+#include "core/DatabasePassword.h"
+#include "core/IniFile.h"
+#include "database/Catalogue.h"
+#include "database/Cursor.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+
+CrashTrial::CrashTrial(const QString &folder, bool wmv)
+    : m_folder(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'))
+    , m_wmv(wmv)
+{
+}
+
+QString CrashTrial::program()
+{
+    return QDir(TestProgramFolder::templatePath()).filePath(QStringLiteral("framewarden"));
+}
+
+QString CrashTrial::remote(const QString &command) const
+{
+    QProcess p;
+    p.start(program(), { "--program-folder", m_folder, "--remote", command });
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+void CrashTrial::writeSettings() const
+{
+    IniFile ini(m_folder + QStringLiteral("config.ini"));
+    ini.load();
+    const QString capture = QStringLiteral("CAPTURE SETTING");
+    ini.writeString(capture, QStringLiteral("Screen X"), QStringLiteral("320"));
+    ini.writeString(capture, QStringLiteral("Screen Y"), QStringLiteral("240"));
+    ini.writeString(capture, QStringLiteral("Frame Rate"), QStringLiteral("15"));
+    ini.writeBool(capture, QStringLiteral("WM9"), m_wmv);
+    ini.save();
+}
+
+namespace {
+
+qint64 lengthOf(const QString &status)
+{
+    // "length=HH:MM:SS"
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("length=(\\d+):(\\d+):(\\d+)")).match(status);
+    if (!m.hasMatch())
+        return -1;
+    return (m.captured(1).toLongLong() * 3600 + m.captured(2).toLongLong() * 60
+               + m.captured(3).toLongLong())
+        * 1000;
+}
+
+QString fileOf(const QString &status)
+{
+    const int at = status.indexOf(QLatin1String(" file="));
+    const int end = status.indexOf(QLatin1String(" length="));
+    if (at < 0 || end < at)
+        return {};
+    return status.mid(at + 6, end - at - 6);
+}
+
+} // namespace
+
+CrashTrial::Result CrashTrial::run(int killAfterMs)
+{
+    Result result;
+    writeSettings();
+    QProcess app;
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(program(), { "-StartRec", "--program-folder", m_folder });
+    if (!app.waitForStarted(10000)) {
+        result.error = QStringLiteral("The program does not start.");
+        return result;
+    }
+    // The recording's start, measured from the first status that shows it
+    // running: asked at `asked`, it reported `length` already recorded, so
+    // the recording started no later than asked - length (whole seconds,
+    // rounded down, so this errs towards a longer recording).
+    QElapsedTimer clock;
+    clock.start();
+    qint64 startedAt = -1;
+    while (clock.elapsed() < 120000) {
+        const qint64 asked = clock.elapsed();
+        const QString status = remote(QStringLiteral("status"));
+        if (status.contains(QLatin1String("recording=yes"))) {
+            result.file = fileOf(status);
+            startedAt = asked - std::max<qint64>(lengthOf(status), 0) - 1000;
+            break;
+        }
+        QThread::msleep(200);
+    }
+    if (startedAt < 0) {
+        app.kill();
+        app.waitForFinished();
+        result.error = QStringLiteral("The recording did not start.");
+        return result;
+    }
+    const qint64 killAt = startedAt + killAfterMs + 1000;
+    while (clock.elapsed() < killAt)
+        QThread::msleep(5);
+    const qint64 killedAt = clock.elapsed();
+    ::kill(static_cast<pid_t>(app.processId()), SIGKILL);
+    app.waitForFinished(30000);
+    // Started no earlier than startedAt + 1000 (the rounding above).
+    result.recordedMs = killedAt - (startedAt + 1000);
+    const MediaCheck check = RecordingRepair::decode(result.file);
+    result.decodedMs = check.lengthMs;
+    result.ok = check.decodes;
+    if (!result.ok)
+        result.error = QStringLiteral("The killed recording does not decode: ") + check.error;
+    return result;
+}
+
+bool CrashTrial::restartAndRecover(QStringList *lengths, QStringList *descriptions, QString *error)
+{
+    QProcess app;
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(program(), { "--program-folder", m_folder });
+    if (!app.waitForStarted(10000)) {
+        *error = QStringLiteral("The program does not start.");
+        return false;
+    }
+    IniFile settings(m_folder + QStringLiteral("config.ini"));
+    settings.load();
+    QElapsedTimer clock;
+    clock.start();
+    bool done = false;
+    while (!done && clock.elapsed() < 300000) {
+        QThread::msleep(1000);
+        lengths->clear();
+        descriptions->clear();
+        Catalogue catalogue;
+        if (!catalogue
+                 .open(m_folder + QStringLiteral("Data"), DatabasePassword::fromSettings(settings))
+                 .isEmpty())
+            continue;
+        Cursor &kt = catalogue.KT();
+        kt.setTableName(QStringLiteral("V_Lib"));
+        if (!kt.open())
+            continue;
+        done = true;
+        for (kt.first(); !kt.eof(); kt.next()) {
+            const QString length = kt.value(QStringLiteral("Length")).toString();
+            const QString description = kt.value(QStringLiteral("Descp")).toString();
+            lengths->append(length);
+            descriptions->append(description);
+            if (length.isEmpty() && description == QLatin1String("Captured Video File"))
+                done = false;
+        }
+        kt.close();
+    }
+    const QString quit = remote(QStringLiteral("quit"));
+    if (!app.waitForFinished(60000)) {
+        app.kill();
+        app.waitForFinished();
+    }
+    if (!done)
+        *error = QStringLiteral("The records were not completed in time.");
+    return done;
+}
