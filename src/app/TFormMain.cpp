@@ -9,6 +9,7 @@
 #include "app/PreferencesForm.h"
 #include "app/QtDialogPresenter.h"
 #include "app/RecorderBinding.h"
+#include "app/SchedulerInstall.h"
 #include "app/SecondaryWindow.h"
 #include "app/ShellForm.h"
 #include "app/StatusLine.h"
@@ -129,6 +130,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_preferences->connectControls();
     m_recorderBinding = std::make_unique<RecorderBinding>(*this);
     m_recorder = RecorderBinding::install(*this, *m_recorderBinding);
+    SchedulerInstall::install(*this);
 
     const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {
