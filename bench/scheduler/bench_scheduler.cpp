@@ -65,8 +65,9 @@ bool fill(Database &db, int count)
 {
     Transaction tx(db);
     Statement st(db,
-        QStringLiteral("INSERT INTO Schedule (Date, Time, aDate, aTime, ActionIndex, Action, "
-                       "EveryDayEvent, VideoInput, AudioInput) VALUES (?,?,?,?,0,'Record Video',?,0,0)"));
+        QStringLiteral(
+            "INSERT INTO Schedule (Date, Time, aDate, aTime, ActionIndex, Action, "
+            "EveryDayEvent, VideoInput, AudioInput) VALUES (?,?,?,?,0,'Record Video',?,0,0)"));
     const QDate today = QDate::currentDate();
     for (int i = 0; i < count; ++i) {
         const bool daily = i % 10 == 0;
@@ -147,8 +148,8 @@ int main(int argc, char *argv[])
             caption = text;
         runner.tick();
     };
-    Statement select(catalogue.EDB(),
-        QStringLiteral("SELECT * FROM Schedule WHERE aDate = ? AND aTime = ?"));
+    Statement select(
+        catalogue.EDB(), QStringLiteral("SELECT * FROM Schedule WHERE aDate = ? AND aTime = ?"));
     qint64 rows = 0;
     const auto referenceTick = [&] {
         const QDateTime t = QDateTime::currentDateTime();
@@ -173,10 +174,10 @@ int main(int argc, char *argv[])
     };
     const double ratio = median(ratios);
     std::printf("runner    median %.3f ms CPU per s (spread %.3f)\n", median(ours), spread(ours));
-    std::printf("reference median %.3f ms CPU per s (spread %.3f)\n", median(reference),
-        spread(reference));
-    std::printf("ratio median %.2f (spread %.2f), runner fired %lld tasks\n", ratio,
-        spread(ratios), static_cast<long long>(runner.firedList().size()));
+    std::printf(
+        "reference median %.3f ms CPU per s (spread %.3f)\n", median(reference), spread(reference));
+    std::printf("ratio median %.2f (spread %.2f), runner fired %lld tasks\n", ratio, spread(ratios),
+        static_cast<long long>(runner.firedList().size()));
     std::printf("scheduler tick with %d tasks at most 2x a bare timer with one indexed SELECT: "
                 "%s\n",
         tasks, ratio <= 2.0 ? "met" : "missed");

@@ -25,8 +25,8 @@ public:
     QStringList said;
     QList<std::pair<DialogKind, QString>> held;
 
-    DialogAnswer show(QWidget *parent, DialogKind kind, const QString &text,
-        DialogButtons buttons) override
+    DialogAnswer show(
+        QWidget *parent, DialogKind kind, const QString &text, DialogButtons buttons) override
     {
         if (kind == DialogKind::Error || kind == DialogKind::Warning)
             said << text;
@@ -209,7 +209,8 @@ void SchedulerInstall::runRecordCommand()
 void SchedulerInstall::startSplitTimer(int intervalMs)
 {
     RecorderForm *recorder = m_main.recorderForm();
-    auto *split = recorder ? recorder->findChild<QTimer *>(QStringLiteral("T_VideoSplit")) : nullptr;
+    auto *split
+        = recorder ? recorder->findChild<QTimer *>(QStringLiteral("T_VideoSplit")) : nullptr;
     if (!split)
         return;
     split->setInterval(intervalMs);

@@ -123,8 +123,8 @@ QList<ScheduleTask> ScheduleBook::due(
         QStringLiteral("SELECT %1 FROM %2 WHERE aDate IN (?, ?) AND aTime BETWEEN ? AND ? "
                        "AND IFNULL(Status, '') = '' ORDER BY aTime DESC, aDate, rowid")
             .arg(selectList(), Database::quoted(tableName())));
-    st.bindAll({ ScheduleTask::dateKey(day), ScheduleTask::kEveryDayKey,
-        ScheduleTask::timeKey(to), ScheduleTask::timeKey(from) });
+    st.bindAll({ ScheduleTask::dateKey(day), ScheduleTask::kEveryDayKey, ScheduleTask::timeKey(to),
+        ScheduleTask::timeKey(from) });
     return readAll(db, st, error);
 }
 

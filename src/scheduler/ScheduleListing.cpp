@@ -29,8 +29,8 @@ QString ScheduleListing::line(const ScheduleTask &t)
         ? QStringLiteral("channel ") + oneLine(t.channel.toString())
         : QStringLiteral("channel -");
     const QString status = t.isPending() ? QStringLiteral("pending") : oneLine(t.status);
-    return QStringList { when, at.isEmpty() ? QStringLiteral("no time") : at, oneLine(t.action),
-        io, channel, status }
+    return QStringList { when, at.isEmpty() ? QStringLiteral("no time") : at, oneLine(t.action), io,
+        channel, status }
         .join(QStringLiteral(" | "));
 }
 

@@ -15,10 +15,7 @@ QDateTime wholeSecond(const QDateTime &t)
 
 QString firedKey(const ScheduleTask &task, const QDate &day)
 {
-    return QStringLiteral("%1%2;%3")
-        .arg(ScheduleTask::dateKey(day))
-        .arg(task.aTime)
-        .arg(task.key);
+    return QStringLiteral("%1%2;%3").arg(ScheduleTask::dateKey(day)).arg(task.aTime).arg(task.key);
 }
 
 } // namespace

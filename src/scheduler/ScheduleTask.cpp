@@ -99,8 +99,7 @@ QString ScheduleTask::damage() const
     if (!timeOfKey(aTime).isValid())
         return QStringLiteral("time key %1 out of range").arg(aTime);
     int n = 0;
-    if (usesSplit(actionIndex)
-        && (!wholeNumber(duration, &n) || n < 1 || n > kMaxSplitMinutes))
+    if (usesSplit(actionIndex) && (!wholeNumber(duration, &n) || n < 1 || n > kMaxSplitMinutes))
         return QStringLiteral("split interval \"%1\" is not a number of minutes").arg(duration);
     if (usesTv(actionIndex) && !channel.isNull() && !wholeNumber(channel, &n))
         return QStringLiteral("channel \"%1\" is not a number").arg(channel.toString());

@@ -29,7 +29,13 @@ class TestSchedulerLogic : public QObject {
         const QDate &date = QDate(2008, 6, 5), bool daily = false)
     {
         const QStringList p = time.split(':');
-        TaskEntry e { p.value(0), p.value(1), p.value(2), date, daily, action };
+        TaskEntry e;
+        e.hour = p.value(0);
+        e.minute = p.value(1);
+        e.second = p.value(2);
+        e.date = date;
+        e.everyDay = daily;
+        e.action = action;
         e.channel = "5";
         e.split = "30";
         return e;
@@ -63,8 +69,8 @@ private slots:
     {
         m_folder = std::make_unique<TestProgramFolder>();
         m_catalogue = std::make_unique<Catalogue>();
-        QCOMPARE(m_catalogue->open(m_folder->filePath("Data"), DatabasePassword::builtIn()),
-            QString());
+        QCOMPARE(
+            m_catalogue->open(m_folder->filePath("Data"), DatabasePassword::builtIn()), QString());
         m_recorder = FakeRecorder();
         m_runner = std::make_unique<ScheduleRunner>(view());
         m_runner->setClock([this] { return m_now; });
@@ -99,17 +105,28 @@ private slots:
         QTest::addColumn<QString>("split");
         QTest::addColumn<int>("problem");
         using P = TaskEntry::Problem;
-        QTest::newRow("7:5:0") << "7:5:0" << 0 << "" << "" << int(P::None);
-        QTest::newRow("hour 24") << "24:00:00" << 0 << "" << "" << int(P::Hour);
-        QTest::newRow("minute 60") << "23:60:00" << 0 << "" << "" << int(P::Minute);
-        QTest::newRow("second letters") << "23:59:x" << 0 << "" << "" << int(P::Second);
-        QTest::newRow("empty hour first") << ":99:99" << 0 << "" << "" << int(P::Hour);
-        QTest::newRow("channel abc") << "10:00:00" << 2 << "abc" << "" << int(P::Channel);
-        QTest::newRow("channel empty") << "10:00:00" << 3 << "" << "5" << int(P::Channel);
-        QTest::newRow("split empty") << "10:00:00" << 1 << "" << "" << int(P::Split);
-        QTest::newRow("split letters") << "10:00:00" << 3 << "4" << "ten" << int(P::Split);
-        QTest::newRow("split 0") << "10:00:00" << 1 << "" << "0" << int(P::Split);
-        QTest::newRow("stop ignores the rest") << "10:00:00" << 4 << "abc" << "x" << int(P::None);
+        QTest::newRow("7:5:0") << "7:5:0" << 0 << ""
+                               << "" << int(P::None);
+        QTest::newRow("hour 24") << "24:00:00" << 0 << ""
+                                 << "" << int(P::Hour);
+        QTest::newRow("minute 60") << "23:60:00" << 0 << ""
+                                   << "" << int(P::Minute);
+        QTest::newRow("second letters") << "23:59:x" << 0 << ""
+                                        << "" << int(P::Second);
+        QTest::newRow("empty hour first") << ":99:99" << 0 << ""
+                                          << "" << int(P::Hour);
+        QTest::newRow("channel abc") << "10:00:00" << 2 << "abc"
+                                     << "" << int(P::Channel);
+        QTest::newRow("channel empty") << "10:00:00" << 3 << ""
+                                       << "5" << int(P::Channel);
+        QTest::newRow("split empty") << "10:00:00" << 1 << ""
+                                     << "" << int(P::Split);
+        QTest::newRow("split letters") << "10:00:00" << 3 << "4"
+                                       << "ten" << int(P::Split);
+        QTest::newRow("split 0") << "10:00:00" << 1 << ""
+                                 << "0" << int(P::Split);
+        QTest::newRow("stop ignores the rest") << "10:00:00" << 4 << "abc"
+                                               << "x" << int(P::None);
     }
     void entryChecks()
     {
@@ -208,7 +225,8 @@ private slots:
         add(entryAt("14:30:00", ScheduleTask::RecordSplitTv));
         add(entryAt("08:00:00", ScheduleTask::RecordVideo, {}, true));
         add(entryAt("09:00:00", ScheduleTask::StopRecording));
-        QVERIFY(ScheduleBook::setStatus(view().database(), view().keyAt(2), "DONE", nullptr));
+        // View order: dated tasks by time, then the daily one.
+        QVERIFY(ScheduleBook::setStatus(view().database(), view().keyAt(1), "DONE", nullptr));
         QCOMPARE(ScheduleListing::lines(ScheduleBook::notDone(view().database(), nullptr)),
             QStringList({ "daily | 08:00:00 | Record Video | video 0 audio 0 | channel - | pending",
                 "06/05/2008 | 14:30:00 | Record and Split TV Program 30 minutes | video 0 audio 0 "
@@ -296,8 +314,8 @@ private slots:
         runFor(1);
         // Table order: the dated task first; the second recording splits it.
         QCOMPARE(m_recorder.log,
-            QStringList({ "connect", "video 1", "audio 0", "rec", "split every 1800000",
-                "video 0", "audio 0", "split" }));
+            QStringList({ "connect", "video 1", "audio 0", "rec", "split every 1800000", "video 0",
+                "audio 0", "split" }));
         QCOMPARE(statuses(), QStringList({ "pending", "DONE" }));
     }
 
@@ -362,8 +380,8 @@ private slots:
         m_runner->switchOn();
         runFor(0.2);
         QCOMPARE(m_recorder.log,
-            QStringList({ "record command", "connect", "video 0", "audio 0", "CH 5", "tune 5",
-                "CH --" }));
+            QStringList(
+                { "record command", "connect", "video 0", "audio 0", "CH 5", "tune 5", "CH --" }));
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports.first().at(0).toString(), QString("STA009"));
         QVERIFY(m_runner->isBusy());

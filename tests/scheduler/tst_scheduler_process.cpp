@@ -37,18 +37,20 @@ private slots:
     {
         {
             Catalogue catalogue;
-            QCOMPARE(catalogue.open(m_folder.filePath("Data"), DatabasePassword::builtIn()),
-                QString());
+            QCOMPARE(
+                catalogue.open(m_folder.filePath("Data"), DatabasePassword::builtIn()), QString());
             const QDate day(2031, 3, 9);
             TaskEntry tv { "21", "15", "0", day, false, ScheduleTask::RecordSplitTv, 1, 0, "12",
                 "45" };
-            TaskEntry daily { "6", "0", "0", day, true, ScheduleTask::RecordVideo };
-            TaskEntry stop { "22", "0", "0", day, false, ScheduleTask::StopRecording };
-            TaskEntry old { "5", "0", "0", QDate(2001, 1, 1), false, ScheduleTask::StopRecording };
+            TaskEntry daily { "6", "0", "0", day, true, ScheduleTask::RecordVideo, 0, 0, {}, {} };
+            TaskEntry stop { "22", "0", "0", day, false, ScheduleTask::StopRecording, 0, 0, {},
+                {} };
+            TaskEntry old { "5", "0", "0", QDate(2001, 1, 1), false, ScheduleTask::StopRecording, 0,
+                0, {}, {} };
             for (const TaskEntry &e : { tv, daily, stop, old })
                 QVERIFY(ScheduleBook::add(catalogue.KT_SCH(), e.task(), nullptr));
             QVERIFY(ScheduleBook::setStatus(
-                catalogue.EDB(), catalogue.KT_SCH().keyAt(3), "DONE", nullptr));
+                catalogue.EDB(), catalogue.KT_SCH().keyAt(2), "DONE", nullptr));
         }
         QFile ini(m_folder.filePath("config.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));

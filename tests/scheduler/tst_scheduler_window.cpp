@@ -1,6 +1,7 @@
 #include "../recorder/RecorderFixture.h"
 #include "MediaProbe.h"
 #include "app/SchedulerInstall.h"
+#include "capture/RemoteCommand.h"
 #include "database/Statement.h"
 #include "database/TextForms.h"
 #include "scheduler/ui/SchedulerForm.h"
@@ -46,7 +47,10 @@ class TestSchedulerWindow : public QObject {
         while (box->currentIndex() < index)
             QTest::keyClick(box, Qt::Key_Down);
     }
-    void click(const char *name) { QTest::mouseClick(run().c<QAbstractButton>(name), Qt::LeftButton); }
+    void click(const char *name)
+    {
+        QTest::mouseClick(run().c<QAbstractButton>(name), Qt::LeftButton);
+    }
     // Fills the editor and presses Add.
     void addTask(const QTime &time, int action, bool daily = false, const QString &split = "1",
         const QString &channel = "5")
@@ -66,8 +70,9 @@ class TestSchedulerWindow : public QObject {
     }
     QString statusOf(const QTime &time)
     {
-        Statement st(view().database(), "SELECT IFNULL(Status, 'pending') FROM Schedule "
-                                        "WHERE aTime = ? ORDER BY rowid DESC");
+        Statement st(view().database(),
+            "SELECT IFNULL(Status, 'pending') FROM Schedule "
+            "WHERE aTime = ? ORDER BY rowid DESC");
         st.bind(1, ScheduleTask::timeKey(time));
         return st.step() ? st.text(0) : QString("missing");
     }
@@ -82,10 +87,7 @@ class TestSchedulerWindow : public QObject {
         click("SB_EnableSch"); // off
         click("SB_EnableSch"); // on, from the test's clock
     }
-    QColor background(const char *name)
-    {
-        return run().c(name)->palette().color(QPalette::Window);
-    }
+    QColor background(const char *name) { return run().c(name)->palette().color(QPalette::Window); }
 
 private slots:
     void initTestCase()
@@ -101,7 +103,13 @@ private slots:
         click("SB_Schedule");
     }
     void cleanupTestCase() { m_run.reset(); }
-    void init() { run().presenter.texts.clear(); }
+    void init()
+    {
+        run().presenter.texts.clear();
+        // A recording shows the video library; the editor is on the scheduler page.
+        if (run().c<QTabWidget>("PageControl_Right")->currentWidget() != run().c("Tab_Schedule"))
+            click("SB_Schedule");
+    }
 
     void switchedOnAtStartUp()
     {
@@ -110,7 +118,8 @@ private slots:
         QCOMPARE(background("Label_RSchedule"), QColor(255, 128, 0));
         QCOMPARE(background("Label_PSchedule"), QColor(0, 255, 0));
         QCOMPARE(sw->palette().color(QPalette::ButtonText), QColor(0, 255, 0));
-        const QString stamp = TextForms::formatDateTime(m_now, "MM/DD/")
+        const QString stamp
+            = TextForms::formatDateTime(m_now, "MM/DD/", TextForms::systemDateSeparator())
             + m_now.toString("yy") + TextForms::formatDateTime(m_now, " HH:MM:SS");
         QTRY_COMPARE(sw->text(), run().text("MSG0105") + stamp);
         click("SB_EnableSch");
@@ -132,22 +141,23 @@ private slots:
         QVERIFY(run().window->minimumSizeHint().height() <= 742);
         QCOMPARE(run().window->size(), QSize(1024, 742));
         const QRect page = tab->rect();
-        for (const char *n : { "SB_EnableSch", "SB_sFilter", "Panel22", "L_sHH", "L_sMM", "L_sSS",
-                 "LCBox_sDate", "Label_sDate", "CB_Everyday", "LCBox_sAction", "LCBox_sVin",
-                 "LMEdit_sVport", "L1", "LCBox_sAin", "LMEdit_sAport", "L2", "LMEdit_sTVch", "L3",
-                 "L4", "L_every", "LMEdit_sSplit", "L_minutes", "SB_sAdd", "SB_sRemove",
-                 "DBGrid_Sch" }) {
+        for (const char *n :
+            { "SB_EnableSch", "SB_sFilter", "Panel22", "L_sHH", "L_sMM", "L_sSS", "LCBox_sDate",
+                "Label_sDate", "CB_Everyday", "LCBox_sAction", "LCBox_sVin", "LMEdit_sVport", "L1",
+                "LCBox_sAin", "LMEdit_sAport", "L2", "LMEdit_sTVch", "L3", "L4", "L_every",
+                "LMEdit_sSplit", "L_minutes", "SB_sAdd", "SB_sRemove", "DBGrid_Sch" }) {
             QWidget *w = run().c(n);
             QVERIFY2(w->isVisible(), n);
             const QRect r(w->mapTo(tab, QPoint(0, 0)), w->size());
-            QVERIFY2(page.contains(r), qPrintable(QString("%1 at %2,%3 %4x%5 outside %6x%7")
-                                                       .arg(n)
-                                                       .arg(r.x())
-                                                       .arg(r.y())
-                                                       .arg(r.width())
-                                                       .arg(r.height())
-                                                       .arg(page.width())
-                                                       .arg(page.height())));
+            QVERIFY2(page.contains(r),
+                qPrintable(QString("%1 at %2,%3 %4x%5 outside %6x%7")
+                               .arg(n)
+                               .arg(r.x())
+                               .arg(r.y())
+                               .arg(r.width())
+                               .arg(r.height())
+                               .arg(page.width())
+                               .arg(page.height())));
             QVERIFY2(w->width() >= w->minimumSizeHint().width(), n);
         }
         QVERIFY(run().c("DBGrid_Sch")->height() >= 150);
@@ -157,8 +167,8 @@ private slots:
         for (int i = 0; i < 7; ++i)
             headers << grid->model()->headerData(i, Qt::Horizontal).toString();
         QCOMPARE(headers,
-            QStringList({ "DATE", "TIME", "ACTION", "Video Input", "Audio Input", "Channel",
-                "STATUS" }));
+            QStringList(
+                { "DATE", "TIME", "ACTION", "Video Input", "Audio Input", "Channel", "STATUS" }));
         QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
     }
 
@@ -170,8 +180,8 @@ private slots:
             { true, true, true }, { false, false, false } };
         for (int i = 0; i < 5; ++i) {
             chooseAction(i);
-            for (const char *n : { "L1", "LMEdit_sVport", "LCBox_sVin", "L2", "LMEdit_sAport",
-                     "LCBox_sAin" })
+            for (const char *n :
+                { "L1", "LMEdit_sVport", "LCBox_sVin", "L2", "LMEdit_sAport", "LCBox_sAin" })
                 QVERIFY2(run().c(n)->isEnabled() == table[i].inputs, n);
             for (const char *n : { "L3", "LMEdit_sTVch", "L4" })
                 QVERIFY2(run().c(n)->isEnabled() == table[i].tv, n);
@@ -304,13 +314,17 @@ private slots:
         const QDateTime start(m_now.date(), QTime(12, 0, 0));
         addTask(start.time(), ScheduleTask::RecordTv, false, "1", "7");
         addTask(start.time().addSecs(5), ScheduleTask::StopRecording);
+        form().runner().setTunerSettleMs(1000);
         m_now = start.addSecs(-1);
         restartScheduler();
-        clockTo(start);
-        QTRY_VERIFY_WITH_TIMEOUT(run().engine().IsCapturing(), 20000);
+        m_now = start;
+        // The channel is refused at once; the recording starts a second later.
+        QTRY_COMPARE(run().c<QLabel>("L_Status")->text(), run().text("STA009"));
         QCOMPARE(run().c<QLabel>("Label_Rch")->text(), QString("CH --"));
-        QCOMPARE(run().c<QLabel>("L_Status")->text(), run().text("STA009"));
-        QCOMPARE(statusOf(start.time()), QString("DONE"));
+        QVERIFY(form().runner().isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(run().engine().IsCapturing(), 20000);
+        form().runner().setTunerSettleMs(50);
+        QTRY_COMPARE(statusOf(start.time()), QString("DONE"));
         clockTo(start.addSecs(5));
         QTRY_VERIFY_WITH_TIMEOUT(!run().engine().IsCapturing(), 20000);
     }

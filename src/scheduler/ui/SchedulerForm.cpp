@@ -249,8 +249,8 @@ void SchedulerForm::SB_sRemoveClick()
     if (!m_view.isOpen() || m_view.isEmpty())
         return;
     if (!m_view.remove()) {
-        m_host.showText(m_host.message(S("MSG0608")) + m_view.errorText(),
-            SchedulerHost::Kind::Error);
+        m_host.showText(
+            m_host.message(S("MSG0608")) + m_view.errorText(), SchedulerHost::Kind::Error);
         return;
     }
     m_second.refresh();
@@ -276,7 +276,8 @@ void SchedulerForm::LCBox_sActionChange()
 {
     auto *box = control<QComboBox>("LCBox_sAction");
     const int action = box ? box->currentIndex() : 0;
-    for (const char *n : { "L1", "LMEdit_sVport", "LCBox_sVin", "L2", "LMEdit_sAport", "LCBox_sAin" })
+    for (const char *n :
+        { "L1", "LMEdit_sVport", "LCBox_sVin", "L2", "LMEdit_sAport", "LCBox_sAin" })
         if (QWidget *w = control(n))
             w->setEnabled(ScheduleTask::usesInputs(action));
     for (const char *n : { "L3", "LMEdit_sTVch", "L4" })

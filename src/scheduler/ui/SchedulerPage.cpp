@@ -146,14 +146,13 @@ void SchedulerPage::build(QWidget *tab)
         l = new QVBoxLayout(tab);
     }
     l->setContentsMargins(4, 4, 4, 4);
-    auto *top = new QHBoxLayout;
+    // The switch shows the running clock; it has a row of its own.
     auto *sw = button(S("SB_EnableSch"), S("START"), S("Turn on schedule"));
     sw->setCheckable(true);
-    top->addWidget(sw, 1);
+    l->addWidget(sw);
     auto *filter = button(S("SB_sFilter"), S("Show Pending Tasks"), S("Show/Hide finsihed items"));
     filter->setProperty("tag", 0);
-    top->addWidget(filter, 1);
-    l->addLayout(top);
+    l->addWidget(filter);
     l->addWidget(editorPanel());
 
     auto *grid = named(new QTableView, S("DBGrid_Sch"));
