@@ -10,6 +10,8 @@
 #include "app/QtDialogPresenter.h"
 #include "app/RecorderBinding.h"
 #include "app/RecoveryInstall.h"
+
+#include "app/SchedulerInstall.h"
 #include "app/SecondaryWindow.h"
 #include "app/ShellForm.h"
 #include "app/StatusLine.h"
@@ -134,6 +136,8 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_recorderBinding = std::make_unique<RecorderBinding>(*this);
     m_recorder = RecorderBinding::install(*this, *m_recorderBinding);
     RecoveryInstall::install(*this);
+
+    SchedulerInstall::install(*this);
 
     const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {

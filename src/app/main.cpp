@@ -1,3 +1,4 @@
+#include "app/SchedulerInstall.h"
 #include "app/ShellForm.h"
 #include "app/StartAhead.h"
 #include "app/TFormMain.h"
@@ -62,7 +63,8 @@ int sendRemote(const QCoreApplication &app, const QString &word)
         std::fprintf(stderr, "framewarden: %s\n", qPrintable(instance.errorText()));
         return 2;
     }
-    std::printf("%s\n", answer.constData());
+    for (const QByteArray &line : RemoteCommand::printedLines(answer))
+        std::printf("%s\n", line.constData());
     return answer.startsWith("ERROR") ? 1 : 0;
 }
 
@@ -72,6 +74,8 @@ QByteArray answerCommand(TFormMain &main, const QByteArray &command)
         main.shellForm().RaiseMainWindow();
         return "OK";
     }
+    if (RemoteCommand::parse(command) == RemoteCommand::Kind::Schedule)
+        return SchedulerInstall::remoteAnswer(main);
     if (RecorderForm *recorder = main.recorderForm())
         return recorder->remoteCommand(command);
     return "ERROR the recorder is not available";

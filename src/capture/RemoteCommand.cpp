@@ -1,6 +1,8 @@
 #include "capture/RemoteCommand.h"
 
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 
 #include <array>
 #include <utility>
@@ -11,9 +13,9 @@ namespace {
 
 constexpr const char *kPrefix = "REMOTE ";
 
-const std::array<std::pair<const char *, Kind>, 8> &table()
+const std::array<std::pair<const char *, Kind>, 9> &table()
 {
-    static const std::array<std::pair<const char *, Kind>, 8> t = { {
+    static const std::array<std::pair<const char *, Kind>, 9> t = { {
         { "connect", Kind::Connect },
         { "disconnect", Kind::Disconnect },
         { "rec", Kind::Rec },
@@ -22,6 +24,7 @@ const std::array<std::pair<const char *, Kind>, 8> &table()
         { "capture-frame", Kind::CaptureFrame },
         { "status", Kind::Status },
         { "quit", Kind::Quit },
+        { "schedule", Kind::Schedule },
     } };
     return t;
 }
@@ -64,6 +67,26 @@ QByteArray statusAnswer(const Status &s)
     return "connected=" + QByteArray(s.connected ? "yes" : "no")
         + " recording=" + QByteArray(s.recording ? "yes" : "no") + " file=" + oneLine(s.file)
         + " length=" + oneLine(s.length);
+}
+
+QByteArray linesAnswer(const QStringList &lines)
+{
+    QByteArray out = "LINES";
+    for (const QString &l : lines)
+        out += ' ' + QUrl::toPercentEncoding(l);
+    return out;
+}
+
+QList<QByteArray> printedLines(const QByteArray &answer)
+{
+    if (answer != "LINES" && !answer.startsWith("LINES "))
+        return { answer };
+    QList<QByteArray> out;
+    const QList<QByteArray> parts = answer.mid(5).split(' ');
+    for (const QByteArray &part : parts)
+        if (!part.isEmpty())
+            out << QByteArray::fromPercentEncoding(part);
+    return out;
 }
 
 } // namespace RemoteCommand

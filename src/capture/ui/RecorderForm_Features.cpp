@@ -300,6 +300,7 @@ QByteArray RecorderForm::runRemote(int command)
             return "ERROR " + m_host.message(S("MSG0046")).toUtf8();
         QTimer::singleShot(0, this, [this] { m_host.quit(); });
         return "OK quitting";
+    case K::Schedule: // answered by the scheduler
     case K::Unknown:
         break;
     }
