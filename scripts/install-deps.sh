@@ -15,6 +15,8 @@ PACKAGES=(
 )
 # Fuzzing the readers of outside files (scripts/fuzz.sh).
 PACKAGES+=(clang libclang-rt-14-dev)
+# Picture viewer: vipsthumbnail is the reference of bench/pictures.
+PACKAGES+=(libvips-tools)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

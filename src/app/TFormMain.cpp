@@ -5,6 +5,7 @@
 #include "app/LayoutForm.h"
 #include "app/LibraryPages.h"
 #include "app/MainWindowLayout.h"
+#include "app/PicturesInstall.h"
 #include "app/PlaybackInstall.h"
 #include "app/PreferencesForm.h"
 #include "app/QtDialogPresenter.h"
@@ -110,6 +111,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     if (PlaybackInstall *playback = PlaybackInstall::install(*this))
         m_libraries->playVideoItem
             = [playback](qint64 key) { playback->player().playLibraryItem(key); };
+    PicturesInstall::install(*this);
 
     if (QWidget *vPlay = control(QStringLiteral("Panel_vPlay"))) {
         for (QWidget *engine : { m_engines->playerWidget(), m_engines->recorderWidget() }) {
