@@ -13,6 +13,8 @@ PACKAGES=(
   libcurl4-openssl-dev libmagick++-dev imagemagick libxcb1-dev libfontconfig-dev
   xvfb xauth fonts-dejavu-core python3-aiosmtpd
 )
+# Import and export: the picture import benchmark's reference tool.
+PACKAGES+=(libvips-tools)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

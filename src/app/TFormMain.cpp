@@ -6,6 +6,7 @@
 #include "app/LibraryPages.h"
 #include "app/MainWindowLayout.h"
 #include "app/PlaybackInstall.h"
+#include "app/TransferInstall.h"
 #include "app/PreferencesForm.h"
 #include "app/QtDialogPresenter.h"
 #include "app/RecorderBinding.h"
@@ -129,6 +130,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_preferences->connectControls();
     m_recorderBinding = std::make_unique<RecorderBinding>(*this);
     m_recorder = RecorderBinding::install(*this, *m_recorderBinding);
+    TransferInstall::install(*this);
 
     const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {
