@@ -15,7 +15,7 @@ PACKAGES=(
 )
 # Fuzzing the readers of outside files (scripts/fuzz.sh).
 PACKAGES+=(clang libclang-rt-14-dev)
-# Picture viewer: vipsthumbnail is the reference of bench/pictures.
+# vipsthumbnail: the reference of the picture viewer and picture import benchmarks.
 PACKAGES+=(libvips-tools)
 
 missing=()

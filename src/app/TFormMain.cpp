@@ -11,12 +11,12 @@
 #include "app/QtDialogPresenter.h"
 #include "app/RecorderBinding.h"
 #include "app/RecoveryInstall.h"
-
 #include "app/SchedulerInstall.h"
 #include "app/SecondaryWindow.h"
 #include "app/ShellForm.h"
 #include "app/StatusLine.h"
 #include "app/TForm_Splash.h"
+#include "app/TransferInstall.h"
 #include "capture/ui/RecorderForm.h"
 #include "core/DatabasePassword.h"
 #include "core/Preferences.h"
@@ -138,8 +138,8 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_recorderBinding = std::make_unique<RecorderBinding>(*this);
     m_recorder = RecorderBinding::install(*this, *m_recorderBinding);
     RecoveryInstall::install(*this);
-
     SchedulerInstall::install(*this);
+    TransferInstall::install(*this);
 
     const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {

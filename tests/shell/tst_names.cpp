@@ -77,10 +77,10 @@ private slots:
         writeFile(folder.filePath("config.ini"), "[GENERAL]\n");
         ShellRun run(folder);
         ShellForm &shell = run.window->shellForm();
-        for (const char *c : { "Import Video", "Export Picture", "Scan Picture" })
+        for (const char *c : { "Scan Picture" })
             QVERIFY2(!shell.menuAction(c)->isEnabled(), c);
-        for (const char *c : { "E&xit", "Default Window Layout", "&Preference", "&About",
-                 "&Help Content", "&Database Maintenance" })
+        for (const char *c : { "Import Video", "Export Picture", "E&xit", "Default Window Layout",
+                 "&Preference", "&About", "&Help Content", "&Database Maintenance" })
             QVERIFY2(shell.menuAction(c)->isEnabled(), c);
         QVERIFY(!shell.menuAction("Online Product &Update")->isVisible());
         shell.menuAction("&Preference")->trigger();
