@@ -406,39 +406,6 @@ private slots:
         QVERIFY(run().presenter.texts.isEmpty());
     }
 
-    void disconnectDarkensTheRecorder()
-    {
-        run().press("SB_vrConnect", false);
-        QVERIFY(!run().engine().Connected());
-        QVERIFY(!run().c("SB_vrStart")->isEnabled());
-        QVERIFY(!run().c("SB_VDeviceOption")->isEnabled());
-        QCOMPARE(run().c("Panel_RDisp")->property("fw_displayColour").value<QColor>(),
-            QColor(91, 46, 0));
-    }
-
-    // The camera is pulled out while recording: REC comes up, the record is
-    // finished with what was written, the recorder disconnects and says why.
-    void unpluggedCameraFinishesTheRecord()
-    {
-        qputenv("FRAMEWARDEN_SIMULATED_UNPLUG_MS", "3000");
-        run().press("SB_vrConnect", true);
-        qunsetenv("FRAMEWARDEN_SIMULATED_UNPLUG_MS");
-        QVERIFY(run().engine().Connected());
-        const int before = run().records("V_Lib").size();
-        run().press("SB_vrStart", true);
-        QTRY_VERIFY_WITH_TIMEOUT(!run().c<QAbstractButton>("SB_vrStart")->isChecked(), 15000);
-        QVERIFY(!run().engine().IsCapturing());
-        QVERIFY(!run().engine().Connected());
-        QVERIFY(!run().c<QAbstractButton>("SB_vrConnect")->isChecked());
-        QVERIFY(!run().c("SB_vrStart")->isEnabled());
-        const QList<QVariantMap> added = run().records("V_Lib").mid(before);
-        QCOMPARE(added.size(), 1);
-        QVERIFY(seconds(added[0]["Length"].toString()) >= 1);
-        checkFinished(added[0]);
-        const QStringList told = run().presenter.texts.filter("The recording stopped");
-        QVERIFY2(told.size() == 1, qPrintable(run().presenter.texts.join('|')));
-    }
-
     // Moving the video or picture folder takes effect at once: the next
     // recording and the next frame go to the new folders.
     void mediaFolderMovesTakeEffectAtOnce()
@@ -485,6 +452,39 @@ private slots:
             QCOMPARE(list->currentIndex(), -1);
             QCOMPARE(list->placeholderText(), QString("Garden Cam"));
         }
+    }
+
+    void disconnectDarkensTheRecorder()
+    {
+        run().press("SB_vrConnect", false);
+        QVERIFY(!run().engine().Connected());
+        QVERIFY(!run().c("SB_vrStart")->isEnabled());
+        QVERIFY(!run().c("SB_VDeviceOption")->isEnabled());
+        QCOMPARE(run().c("Panel_RDisp")->property("fw_displayColour").value<QColor>(),
+            QColor(91, 46, 0));
+    }
+
+    // The camera is pulled out while recording: REC comes up, the record is
+    // finished with what was written, the recorder disconnects and says why.
+    void unpluggedCameraFinishesTheRecord()
+    {
+        qputenv("FRAMEWARDEN_SIMULATED_UNPLUG_MS", "3000");
+        run().press("SB_vrConnect", true);
+        qunsetenv("FRAMEWARDEN_SIMULATED_UNPLUG_MS");
+        QVERIFY(run().engine().Connected());
+        const int before = run().records("V_Lib").size();
+        run().press("SB_vrStart", true);
+        QTRY_VERIFY_WITH_TIMEOUT(!run().c<QAbstractButton>("SB_vrStart")->isChecked(), 15000);
+        QVERIFY(!run().engine().IsCapturing());
+        QVERIFY(!run().engine().Connected());
+        QVERIFY(!run().c<QAbstractButton>("SB_vrConnect")->isChecked());
+        QVERIFY(!run().c("SB_vrStart")->isEnabled());
+        const QList<QVariantMap> added = run().records("V_Lib").mid(before);
+        QCOMPARE(added.size(), 1);
+        QVERIFY(seconds(added[0]["Length"].toString()) >= 1);
+        checkFinished(added[0]);
+        const QStringList told = run().presenter.texts.filter("The recording stopped");
+        QVERIFY2(told.size() == 1, qPrintable(run().presenter.texts.join('|')));
     }
 };
 
