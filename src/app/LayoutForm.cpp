@@ -232,8 +232,9 @@ void LayoutForm::RB_DispWindowClick()
     const int ch = y ? toInt(y->currentText(), &okY) : 0;
     if (!okX || !okY || cw <= 0 || ch <= 0) {
         m_main.messenger().showText(&m_main,
-            S("'%1' x '%2' is not a valid capture size.")
-                .arg(x ? x->currentText() : QString(), y ? y->currentText() : QString()),
+            m_main.messenger().text(S("MSG0242"))
+                + S("'%1' x '%2'")
+                      .arg(x ? x->currentText() : QString(), y ? y->currentText() : QString()),
             DialogKind::Error);
         return;
     }

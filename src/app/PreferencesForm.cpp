@@ -240,6 +240,9 @@ void PreferencesForm::loadCustomProfile()
     if (!wm)
         return;
     const QString file = QDir(m_prefs.systemDatabase).filePath(S("myProfile.prx"));
+    wm->setPlaceholderText(QString());
+    if (wc)
+        wc->setPlaceholderText(QString());
     if (wm->currentIndex() == -1 && QFile::exists(file)) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
@@ -247,10 +250,12 @@ void PreferencesForm::loadCustomProfile()
         } else {
             const QString name
                 = m_main.engines().setProfileData(QString::fromUtf8(f.read(1024 * 1024)));
+            // The custom profile has no item of its own (index -1): its
+            // name shows in the lists while no item is chosen.
             if (!name.isEmpty()) {
-                wm->setEditText(name);
+                wm->setPlaceholderText(name);
                 if (wc)
-                    wc->setEditText(name);
+                    wc->setPlaceholderText(name);
             }
         }
     }

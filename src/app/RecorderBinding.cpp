@@ -2,6 +2,7 @@
 
 #include "app/CaptureEngines.h"
 #include "app/LayoutForm.h"
+#include "app/PlaybackInstall.h"
 #include "app/PreferencesForm.h"
 #include "app/ShellForm.h"
 #include "app/StatusLine.h"
@@ -9,6 +10,7 @@
 #include "capture/ui/RecorderForm.h"
 #include "core/Preferences.h"
 #include "database/Catalogue.h"
+#include "playback/ui/PlayerForm.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -142,4 +144,12 @@ void RecorderBinding::saveScreenSize(const QString &width, const QString &height
 void RecorderBinding::quit()
 {
     m_main.shellForm().SB_ExitClick();
+}
+
+QString RecorderBinding::lastPlayerFile() const
+{
+    // The video most recently opened in the player this run, if any.
+    const auto *playback = m_main.findChild<PlaybackInstall *>(
+        QStringLiteral("PlaybackInstall"), Qt::FindDirectChildrenOnly);
+    return playback ? playback->player().state().playedFile : QString();
 }

@@ -32,6 +32,7 @@ public:
     void bringRecorderToFront() override;
     void saveScreenSize(const QString &width, const QString &height) override;
     void quit() override;
+    QString lastPlayerFile() const override;
 
 private:
     TFormMain &m_main;

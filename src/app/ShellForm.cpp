@@ -1,5 +1,6 @@
 #include "app/ShellForm.h"
 
+#include "app/DetachedWindow.h"
 #include "app/EngineAccess.h"
 #include "app/GlobalHotKey.h"
 #include "app/LayoutForm.h"
@@ -369,6 +370,10 @@ void ShellForm::FormClose()
     engines.setServerMode(false);
     m_main.preferencesForm().saveLastChannel();
     m_main.preferencesForm().SaveWindowStatus();
+    // The detached windows refuse the user's close; with the main window
+    // closing they go too, or they would keep the program running.
+    for (DetachedWindow *w : { &m_main.formP(), &m_main.formR(), &m_main.formI() })
+        w->hide();
 }
 
 void ShellForm::SB_ExitClick()

@@ -58,6 +58,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     , m_engines(setup.engines)
     , m_splash(setup.splash)
     , m_openUrl(setup.openUrl)
+    , m_chooseFolder(setup.chooseFolder)
 {
     setObjectName(QStringLiteral("TFormMain"));
     // The settings file is read once here for the database password; the
@@ -187,7 +188,9 @@ void TFormMain::connectDatabase()
         return false;
     };
     host.chooseFolder = [this](const QString &title, const QString &caption) {
-        return QFileDialog::getExistingDirectory(this, title + QStringLiteral("  ") + caption);
+        const QString text = title + QStringLiteral("  ") + caption;
+        return m_chooseFolder ? m_chooseFolder(this, text)
+                              : QFileDialog::getExistingDirectory(this, text);
     };
     host.showMessage = [this](const QString &key, DataFoldersHost::Kind kind) {
         m_messenger.show(this, key,
@@ -203,6 +206,13 @@ void TFormMain::connectDatabase()
             QStringLiteral("Video Folder"), QStringLiteral("Image Folder") };
         m_config.writeString(IniSection::DataFolders, keys[int(which)], folder);
         m_config.save();
+        // New recordings, frames and imports go to the new folder at once.
+        const QString state
+            = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+        if (which == DataFoldersHost::Folder::Video)
+            videoFolder = state;
+        else if (which == DataFoldersHost::Folder::Picture)
+            imageFolder = state;
     };
     host.saveWindowStatus = [this] { m_preferences->SaveWindowStatus(); };
     host.openDatabases = [this] { m_shell->OpenDatabases(); };

@@ -41,6 +41,8 @@ struct MainWindowSetup {
     // store, the four capture engines.
     // Opens a document or web page; defaults to the desktop's handler.
     std::function<bool(const QUrl &)> openUrl;
+    // Asks for a folder (title); "" when cancelled. Defaults to the folder dialog.
+    std::function<QString(QWidget *parent, const QString &title)> chooseFolder;
 };
 
 // The main window. It owns the shared objects (message table, settings file,
@@ -144,6 +146,7 @@ private:
     std::unique_ptr<EngineAccess> m_ownEngines;
     TForm_Splash *m_splash;
     std::function<bool(const QUrl &)> m_openUrl;
+    std::function<QString(QWidget *, const QString &)> m_chooseFolder;
     std::unique_ptr<StatusLine> m_status;
     DetachedWindow *m_formP = nullptr;
     DetachedWindow *m_formR = nullptr;

@@ -173,7 +173,8 @@ bool FavoritesBook::setSelected(int index, bool selected, bool shift)
         return false;
     if (!editAt(index, kStatus, selected))
         return false;
-    if (shift && selected) {
+    // Shift extends the range whether the box was ticked or unticked.
+    if (shift) {
         for (int i = index - 1; i >= 0 && !isSelected(i); --i)
             if (!editAt(i, kStatus, true))
                 return false;

@@ -235,10 +235,15 @@ private slots:
         QVERIFY(b.book->setSelected(2, true, true));
         for (int i = 0; i < 6; ++i)
             QCOMPARE(b.selected(keys[i]), i <= 2);
-        // Unticking with Shift unticks one only.
-        QVERIFY(b.book->setSelected(2, false, true));
-        QVERIFY(b.selected(keys[1]));
-        QVERIFY(!b.selected(keys[2]));
+        // Unticking with Shift unticks the box and still selects back to the
+        // nearest selected one.
+        QVERIFY(b.book->setAllSelected(false));
+        QVERIFY(b.book->setSelected(1, true, false));
+        QVERIFY(b.book->setSelected(4, true, false));
+        QVERIFY(b.book->setSelected(4, false, true));
+        const QList<bool> unticked { false, true, true, true, false, false };
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(b.selected(keys[i]), unticked[i]);
     }
 };
 

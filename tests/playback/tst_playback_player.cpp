@@ -4,6 +4,7 @@
 #include "playback/ui/PlayerForm.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -383,6 +384,30 @@ private slots:
                 >= f.control("LMEdit_FSearch")->sizeHint().width());
         }
         QCOMPARE(bar->height(), bar->sizeHint().height()); // one line when wide
+    }
+
+    // Shift on a favourite's box selects back to the nearest selected one,
+    // whether the click ticked the box or unticked it.
+    void shiftOnAFavouriteBoxUntickingToo()
+    {
+        PlaybackFixture f;
+        QList<qint64> keys;
+        for (int i = 0; i < 4; ++i)
+            keys << f.addFavorite({ { "File", m_clip }, { "Descp", QString("f%1").arg(i) } });
+        auto selected = [&] {
+            int n = 0;
+            for (qint64 k : keys)
+                n += f.favorite(k, { "Status" })["Status"].toBool() ? 1 : 0;
+            return n;
+        };
+        auto *box = f.control<QCheckBox>("DBCheckBox_Fav");
+        QVERIFY(box);
+        f.favorites().setCurrentRow(3);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(selected(), 1);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier);
+        QVERIFY(!box->isChecked());
+        QCOMPARE(selected(), 3);
     }
 
     void favouritesPage()

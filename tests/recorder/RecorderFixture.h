@@ -45,6 +45,7 @@ struct RecorderRun {
         setup.presenter = &presenter;
         setup.secrets = &secrets;
         setup.openUrl = [](const QUrl &) { return true; };
+        setup.chooseFolder = [this](QWidget *, const QString &) { return chosenFolder; };
         window = std::make_unique<TFormMain>(setup);
         window->show();
         QTRY_VERIFY_WITH_TIMEOUT(window->isLoaded(), 60000);
@@ -95,6 +96,8 @@ struct RecorderRun {
 
     RecordingPresenter presenter;
     SessionSecretStore secrets;
+    // What the folder picker answers.
+    QString chosenFolder;
     std::unique_ptr<TFormMain> window;
 };
 

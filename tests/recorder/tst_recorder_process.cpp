@@ -111,6 +111,43 @@ private slots:
             QVERIFY2(l.startsWith("00:00:0"), qPrintable(l));
         QCOMPARE(count(catalogue, "I_Lib"), 1);
     }
+
+    // EXIT ends the program in the separate-window layout too: the detached
+    // windows, which refuse the user's close, go with the main window.
+    void exitEndsTheProgramWithDetachedWindows()
+    {
+        TestProgramFolder folder;
+        QFile ini(folder.filePath("config.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[CAPTURE SETTING]\nScreen X=320\nScreen Y=240\n"
+                  "[WINDOW SETTING]\nDefault=0\nWindow=1\nDual=0\n");
+        ini.close();
+        QProcess app;
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(program(), { "--program-folder", folder.path() });
+        QVERIFY(app.waitForStarted(10000));
+        auto ask = [&](const QString &command) {
+            QProcess p;
+            p.start(program(), { "--program-folder", folder.path(), "--remote", command });
+            if (!p.waitForFinished(60000)) {
+                p.kill();
+                p.waitForFinished();
+            }
+            return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        };
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 90000 && !ask("status").startsWith("connected="))
+            QTest::qWait(500);
+        QCOMPARE(ask("quit"), QString("OK quitting"));
+        const bool ended = app.waitForFinished(30000);
+        if (!ended) {
+            app.kill();
+            app.waitForFinished();
+        }
+        QVERIFY2(ended, "the program kept running after EXIT");
+        QCOMPARE(app.exitCode(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRecorderProcess)

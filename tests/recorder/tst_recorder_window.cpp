@@ -1,10 +1,16 @@
 #include "MediaProbe.h"
 #include "RecorderFixture.h"
 #include "database/TextForms.h"
+#include "library/LibraryItemModel.h"
+#include "library/LibraryView.h"
+#include "library/ui/LibraryForm.h"
+#include "library/ui/LibraryGridView.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 
 // The recorder on the real window: connect, record, split, pause, refusals,
@@ -245,6 +251,37 @@ private slots:
         QCOMPARE(run().records("I_Lib").size(), before + 1);
     }
 
+    // A live frame is described by the video last opened in the player.
+    void captureFrameNamesThePlayedVideo()
+    {
+        const QList<QVariantMap> recorded = recordFor(1200);
+        QCOMPARE(recorded.size(), 1);
+        const QString file = recorded.first()["File"].toString();
+        run().c<QAbstractButton>("SB_Video")->click();
+        auto *page = run().window->findChild<LibraryForm *>("LibraryForm_Video");
+        QVERIFY(page);
+        page->refreshPage();
+        int item = -1;
+        for (int i = 0; i < page->view().itemCount(); ++i)
+            if (page->view().cursor().record(page->view().keyAt(i), { "File" })["File"] == file)
+                item = i;
+        QVERIFY(item >= 0);
+        LibraryGridView &grid = page->grid();
+        grid.scrollTo(page->itemModel().indexOfItem(item));
+        const QRect cell = grid.visualRect(page->itemModel().indexOfItem(item));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {},
+            cell.topLeft() + grid.panelGeometry().thumbnailRect().center());
+        QTRY_VERIFY(run().c("SB_vpStop")->isEnabled());
+
+        const int before = run().records("I_Lib").size();
+        run().c<QAbstractButton>("SB_vrCapFrame")->click();
+        const QList<QVariantMap> added = run().records("I_Lib").mid(before);
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added.first()["Descp"].toString(),
+            run().text("MSG0103") + QFileInfo(file).fileName() + "'");
+        run().c<QAbstractButton>("SB_vpStop")->click();
+    }
+
     void motionCycle()
     {
         auto *slider = run().c<QSlider>("TBar_Motion");
@@ -309,13 +346,21 @@ private slots:
             emit x->activated(x->currentIndex());
             QCOMPARE(y->currentText(), QString(h));
         }
-        x->setEditText("1100");
-        QTest::keyRelease(x->lineEdit(), Qt::Key_0);
+        // Typed into the box as a user does: over 1024 clears with MSG0036,
+        // a non-digit clears silently.
+        x->setFocus();
+        x->lineEdit()->selectAll();
+        QTest::keyClicks(x, "1100");
         QCOMPARE(x->currentText(), QString());
         QVERIFY(run().presenter.texts.contains(run().text("MSG0036")));
         run().presenter.texts.clear();
-        y->setEditText("24x");
-        QTest::keyRelease(y->lineEdit(), Qt::Key_X);
+        QTest::keyClicks(x, "110");
+        QCOMPARE(x->currentText(), QString("110"));
+        QTest::keyClicks(x, "a");
+        QCOMPARE(x->currentText(), QString());
+        y->setFocus();
+        y->lineEdit()->selectAll();
+        QTest::keyClicks(y, "24x");
         QCOMPARE(y->currentText(), QString());
         QVERIFY(run().presenter.texts.isEmpty());
         x->setEditText("320");
@@ -359,6 +404,54 @@ private slots:
         QVERIFY(seconds(added[0]["Length"].toString()) <= 2);
         checkFinished(added[0]);
         QVERIFY(run().presenter.texts.isEmpty());
+    }
+
+    // Moving the video or picture folder takes effect at once: the next
+    // recording and the next frame go to the new folders.
+    void mediaFolderMovesTakeEffectAtOnce()
+    {
+        QTemporaryDir target;
+        const QString videos = target.filePath("NewVideo"), pictures = target.filePath("NewImage");
+        QVERIFY(QDir().mkpath(videos) && QDir().mkpath(pictures));
+        const std::pair<const char *, QString> moves[]
+            = { { "SB_Config_BrowseVideo", videos }, { "SB_Config_BrowseImage", pictures } };
+        for (const auto &[button, folder] : moves) {
+            run().chosenFolder = folder;
+            run().c<QAbstractButton>(button)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !run().window->findChild<QWidget *>("FolderMoveProgress"), 30000);
+        }
+        QCOMPARE(run().c<QLineEdit>("LMEdit_Video")->text(), videos);
+        const QList<QVariantMap> recorded = recordFor(1200);
+        QCOMPARE(recorded.size(), 1);
+        QVERIFY2(recorded.first()["File"].toString().startsWith(videos + "/"),
+            qPrintable(recorded.first()["File"].toString()));
+        const int before = run().records("I_Lib").size();
+        run().c<QAbstractButton>("SB_vrCapFrame")->click();
+        const QList<QVariantMap> frames = run().records("I_Lib").mid(before);
+        QCOMPARE(frames.size(), 1);
+        QVERIFY2(frames.first()["File"].toString().startsWith(pictures + "/"),
+            qPrintable(frames.first()["File"].toString()));
+    }
+
+    // A custom Windows Media profile in use shows its name in both lists.
+    void customProfileNameShows()
+    {
+        TestProgramFolder folder;
+        QVERIFY(QDir().mkpath(folder.filePath("Data")));
+        QFile prx(folder.filePath("Data/myProfile.prx"));
+        QVERIFY(prx.open(QIODevice::WriteOnly));
+        prx.write("<profile version=\"589824\" name=\"Garden Cam\"><streamconfig "
+                  "majortype=\"{73646976-0000-0010-8000-00AA00389B71}\" bitrate=\"300000\">"
+                  "<videoinfoheader><bitmapinfoheader biwidth=\"320\" biheight=\"240\"/>"
+                  "</videoinfoheader></streamconfig></profile>");
+        prx.close();
+        RecorderRun custom(folder, "Screen X=320\nScreen Y=240\nWM9 Profile=-1\n");
+        for (const char *name : { "LCBox_wmProfile", "LCBox_wcProfile" }) {
+            auto *list = custom.c<QComboBox>(name);
+            QCOMPARE(list->currentIndex(), -1);
+            QCOMPARE(list->placeholderText(), QString("Garden Cam"));
+        }
     }
 
     void disconnectDarkensTheRecorder()

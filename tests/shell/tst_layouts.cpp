@@ -5,6 +5,7 @@
 #include "core/IniFile.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +58,34 @@ private slots:
         QVERIFY(run->c("Panel_Vinfo")->isHidden());
         // The holder is filled by the panels it takes back.
         QCOMPARE(run->c("Panel_vPlay")->geometry(), run->c("Panel_DispHolder")->rect());
+    }
+
+    // EXIT closes the detached windows with the main window, so nothing is
+    // left to keep the program running.
+    void exitTakesTheDetachedWindowsAlong()
+    {
+        auto run = start();
+        TFormMain &w = *run->window;
+        w.layoutForm().RB_DispWindowClick();
+        QVERIFY(w.formP().isVisible() && w.formR().isVisible() && w.formI().isVisible());
+        QTest::mouseClick(run->c("SB_Exit"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        for (DetachedWindow *d : { &w.formP(), &w.formR(), &w.formI() })
+            QVERIFY(!d->isVisible());
+    }
+
+    void unusableCaptureSizeIsRefused()
+    {
+        auto run = start();
+        auto *x = run->c<QComboBox>("LCBox_X");
+        auto *y = run->c<QComboBox>("LCBox_Y");
+        x->lineEdit()->selectAll();
+        QTest::keyClicks(x, "0");
+        run->c<QAbstractButton>("RB_DispWindow")->click();
+        QCOMPARE(run->presenter.shown.last().text,
+            run->window->messages().text("MSG0242") + "'0' x '" + y->currentText() + "'");
+        QCOMPARE(run->presenter.shown.last().kind, DialogKind::Error);
+        QVERIFY(!run->window->formR().isVisible());
     }
 
     void dualMonitorNeedsTwo()

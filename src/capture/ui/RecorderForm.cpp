@@ -97,9 +97,11 @@ void RecorderForm::connectSettings()
     for (const char *n : { "LCBox_VideoDevice", "LCBox_AudioDevice" })
         if (QWidget *w = control(n))
             w->installEventFilter(this);
+    // Typing goes to the box, which hands the keys to its line edit without
+    // passing event filters there: watch the box itself.
     for (const char *n : { "LCBox_X", "LCBox_Y" })
         if (auto *c = control<QComboBox>(n); c && c->lineEdit())
-            c->lineEdit()->installEventFilter(this);
+            c->installEventFilter(this);
     click("CB_TimeLimit", &RecorderForm::CB_TimeLimitClick);
     click("CB_Audio", &RecorderForm::CB_AudioClick);
     left(control<QLineEdit>("LMEdit_AudioDelay"), &RecorderForm::LMEdit_AudioDelayExit);
@@ -157,10 +159,9 @@ bool RecorderForm::eventFilter(QObject *watched, QEvent *event)
         else if (name == QLatin1String("LCBox_AudioDevice"))
             LCBox_AudioDeviceDropDown();
     }
-    if (event->type() == QEvent::KeyRelease) {
-        auto *edit = qobject_cast<QLineEdit *>(watched);
-        auto *box = edit ? qobject_cast<QComboBox *>(edit->parentWidget()) : nullptr;
-        if (box) {
+    if (event->type() == QEvent::KeyRelease
+        && (name == QLatin1String("LCBox_X") || name == QLatin1String("LCBox_Y"))) {
+        if (auto *box = qobject_cast<QComboBox *>(watched)) {
             const auto *key = static_cast<QKeyEvent *>(event);
             LCBox_XKeyUp(box, key->key(), key->modifiers().testFlag(Qt::KeypadModifier));
         }
