@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -121,7 +122,10 @@ CrashTrial::Result CrashTrial::run(int killAfterMs)
     result.decodedMs = check.lengthMs;
     result.ok = check.decodes;
     if (!result.ok)
-        result.error = QStringLiteral("The killed recording does not decode: ") + check.error;
+        result.error = QStringLiteral("The killed recording %1 (%2 bytes) does not decode: %3")
+                           .arg(result.file)
+                           .arg(QFileInfo(result.file).size())
+                           .arg(check.error);
     return result;
 }
 

@@ -97,12 +97,14 @@ QList<CorpusFile> MediaCorpus::write(const QString &folder, QStringList *skipped
         // The stream states no frame rate (0/1), as many such files do.
         { "no rate.wmv",
             video
-                + " ! capssetter caps=video/x-raw,framerate=0/1 ! avenc_wmv2 ! identity "
+                + " ! capssetter caps=video/x-raw,framerate=0/1 ! videoconvert ! avenc_wmv2 ! "
+                  "identity "
                   "single-segment=true ! asfmux ! filesink location=%1",
             320, 240, true },
         { "no rate.mkv",
             video
-                + " ! capssetter caps=video/x-raw,framerate=0/1 ! x264enc ! h264parse ! "
+                + " ! capssetter caps=video/x-raw,framerate=0/1 ! videoconvert ! x264enc ! "
+                  "h264parse ! "
                   "matroskamux ! filesink location=%1",
             240, 180, true },
         { "Tom's \"best\" clip.avi", video + " ! jpegenc ! avimux ! filesink location=%1", 160, 120,
@@ -114,7 +116,10 @@ QList<CorpusFile> MediaCorpus::write(const QString &folder, QStringList *skipped
     for (const Recipe &r : recipes) {
         const QString path = dir.filePath(r.name);
         QString error;
-        if (!make(r.pipeline.arg(QStringLiteral("%1")).arg(r.width).arg(r.height), path, &error)) {
+        if (!make(QString(r.pipeline)
+                      .replace(QLatin1String("%2"), QString::number(r.width))
+                      .replace(QLatin1String("%3"), QString::number(r.height)),
+                path, &error)) {
             if (skipped)
                 *skipped << r.name + QStringLiteral(": ") + error;
             continue;

@@ -63,7 +63,17 @@ GstFlowReturn takeSample(
     {
         std::lock_guard lock(shared->mutex);
         shared->latest = std::move(image);
-        shared->pts = GST_BUFFER_PTS(gst_sample_get_buffer(sample.get()));
+        // The file's own time of the frame: streams whose time stamps do not
+        // start at zero (B-frame delays, MPEG-TS) carry it in their segment.
+        GstClockTime pts = GST_BUFFER_PTS(gst_sample_get_buffer(sample.get()));
+        const GstSegment *segment = gst_sample_get_segment(sample.get());
+        if (segment && segment->format == GST_FORMAT_TIME && GST_CLOCK_TIME_IS_VALID(pts)) {
+            const GstClockTime streamTime
+                = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts);
+            if (GST_CLOCK_TIME_IS_VALID(streamTime))
+                pts = streamTime;
+        }
+        shared->pts = pts;
     }
     if (shared->deliveryQueued.exchange(true))
         return GST_FLOW_OK; // the Qt thread has not taken the previous one yet

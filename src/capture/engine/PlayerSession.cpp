@@ -247,7 +247,13 @@ void PlayerSession::setFrame(int frame)
     const GstClockTime duration = frameDuration();
     const GstClockTime start = gst_util_uint64_scale(static_cast<guint64>(std::max(frame, 0)),
         GST_SECOND * m_fpsD, static_cast<guint64>(m_fpsN > 0 ? m_fpsN : 25));
-    seekTo(start + duration / 2);
+    if (m_fpsN > 0) {
+        seekTo(start + duration / 2);
+        return;
+    }
+    // Without a stated rate the frames carry no duration, so a frame begun
+    // before the target is never shown: aim just before its start instead.
+    seekTo(start > GST_MSECOND ? start - GST_MSECOND : 0);
 }
 
 QSize PlayerSession::nativeSize() const
