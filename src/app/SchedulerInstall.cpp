@@ -89,9 +89,14 @@ QByteArray SchedulerInstall::remoteAnswer(TFormMain &main)
     auto *install = main.findChild<SchedulerInstall *>();
     if (!install)
         return "ERROR the scheduler is not available";
-    if (!main.catalogue().isOpen())
-        return "ERROR the schedule is not open";
-    return RemoteCommand::linesAnswer(install->form().listing());
+    // Until start-up has opened the catalogue there is nothing to list.
+    if (!main.isLoaded() || !main.catalogue().KT_SCH().isOpen())
+        return "ERROR the schedule is not open yet";
+    QStringList lines;
+    QString error;
+    if (!install->form().listing(&lines, &error))
+        return "ERROR " + error.toUtf8();
+    return RemoteCommand::linesAnswer(lines);
 }
 
 template<class T> T *SchedulerInstall::control(const char *name) const

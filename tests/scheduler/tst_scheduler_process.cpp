@@ -63,7 +63,7 @@ private slots:
         app.start(program(), { "--program-folder", m_folder.path() });
         QVERIFY(app.waitForStarted(10000));
 
-        QPair<int, QStringList> answer;
+        QPair<int, QStringList> answer { -1, {} };
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 90000 && answer.first != 0) {

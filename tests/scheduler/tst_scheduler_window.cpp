@@ -253,22 +253,22 @@ private slots:
 
     void pastAndOverlapWarn()
     {
-        addTask(QTime(9, 0, 0), ScheduleTask::RecordSplitTv, false, "30", "4");
-        QVERIFY(run().presenter.texts.isEmpty());
-        addTask(QTime(9, 10, 0), ScheduleTask::RecordTv, false, "1", "6");
+        addTask(QTime(16, 0, 0), ScheduleTask::RecordSplitTv, false, "30", "4");
+        QVERIFY2(run().presenter.texts.isEmpty(), qPrintable(run().presenter.texts.join('|')));
+        addTask(QTime(16, 10, 0), ScheduleTask::RecordTv, false, "1", "6");
         QCOMPARE(run().presenter.texts.size(), 1);
         QVERIFY(run().presenter.texts.last().startsWith(run().text("MSG0604")));
         m_now = m_now.addDays(1);
-        addTask(QTime(9, 30, 0), ScheduleTask::StopRecording);
+        addTask(QTime(16, 30, 0), ScheduleTask::StopRecording);
         m_now = m_now.addDays(-1);
         run().c<QDateEdit>("LCBox_sDate")->setDate(m_now.date().addDays(-1));
         click("SB_sAdd");
         QVERIFY(run().presenter.texts.last().contains(run().text("MSG0605")));
-        for (const QTime &t : { QTime(9, 0), QTime(9, 10), QTime(9, 30) }) {
+        for (const QTime &t : { QTime(16, 0), QTime(16, 10), QTime(16, 30) }) {
             view().locate("aTime", ScheduleTask::timeKey(t));
             click("SB_sRemove");
         }
-        QCOMPARE(statusOf(QTime(9, 30)), QString("pending")); // the replaced one is gone
+        QCOMPARE(statusOf(QTime(16, 30)), QString("pending")); // the one in the past is left
     }
 
     void recordAndSplitThroughTheRecorder()

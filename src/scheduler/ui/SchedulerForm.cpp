@@ -142,13 +142,16 @@ void SchedulerForm::setClock(ScheduleRunner::Clock clock)
     m_runner->setClock(std::move(clock));
 }
 
-QStringList SchedulerForm::listing() const
+bool SchedulerForm::listing(QStringList *lines, QString *error) const
 {
-    if (!m_view.isOpen())
-        return {};
-    QString error;
-    const QList<ScheduleTask> tasks = ScheduleBook::notDone(m_view.database(), &error);
-    return ScheduleListing::lines(tasks);
+    if (!m_view.isOpen()) {
+        *error = QStringLiteral("the schedule is not open");
+        return false;
+    }
+    error->clear();
+    const QList<ScheduleTask> tasks = ScheduleBook::notDone(m_view.database(), error);
+    *lines = ScheduleListing::lines(tasks);
+    return error->isEmpty();
 }
 
 // ---- editor -------------------------------------------------------------------------

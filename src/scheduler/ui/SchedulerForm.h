@@ -38,8 +38,9 @@ public:
     // The clock of the runner, the caption and the "past" warning.
     void setClock(ScheduleRunner::Clock clock);
     QDateTime now() const { return m_runner->now(); }
-    // The tasks not done, one line each.
-    QStringList listing() const;
+    // The tasks not done, one line each; false (and error) when the
+    // schedule cannot be read.
+    bool listing(QStringList *lines, QString *error) const;
 
     template<class T = QWidget> T *control(const char *name) const
     {
