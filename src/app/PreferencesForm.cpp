@@ -32,7 +32,7 @@ PreferencesForm::PreferencesForm(TFormMain &main)
     , m_main(main)
 {
     setObjectName(S("PreferencesForm"));
-    m_prefs = Preferences::defaults(main.programFolder());
+    m_prefs = Preferences::defaults(main.programFolder(), main.mediaFolderDefaults());
 }
 
 void PreferencesForm::connectControls()
@@ -293,7 +293,8 @@ void PreferencesForm::showSecretNote()
 void PreferencesForm::LoadSettings()
 {
     moveSecretOutOfFile();
-    m_prefs = Preferences::read(m_main.config(), m_main.programFolder());
+    m_prefs
+        = Preferences::read(m_main.config(), m_main.programFolder(), m_main.mediaFolderDefaults());
     m_prefs.smtpPass = m_main.secrets().read(kSmtpSecret);
     loadDevices();
     loadCapture();
