@@ -13,6 +13,9 @@ PACKAGES=(
   libcurl4-openssl-dev libmagick++-dev imagemagick libxcb1-dev libfontconfig-dev
   xvfb xauth fonts-dejavu-core python3-aiosmtpd
 )
+# The Debian package and its checks: cpack's dpkg-shlibdeps (dpkg-dev) reads
+# binaries through file; the desktop entry and the metainfo are validated.
+PACKAGES+=(dpkg-dev file desktop-file-utils appstream)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
