@@ -181,7 +181,10 @@ private slots:
             const QString plugin = file.match(inspect.out).captured(1);
             if (plugin.isEmpty())
                 continue; // built into the core library
-            const Run owner = run("dpkg", { "-S", plugin });
+            // With /lib a link to /usr/lib, dpkg knows the file by one of its names.
+            Run owner = run("dpkg", { "-S", QFileInfo(plugin).canonicalFilePath() });
+            if (owner.exitCode != 0)
+                owner = run("dpkg", { "-S", plugin });
             QVERIFY2(owner.exitCode == 0, qPrintable(plugin));
             const QString package = owner.out.section(':', 0, 0).trimmed();
             QVERIFY2(
