@@ -114,13 +114,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         }
         return fail(S("unknown option '%1'").arg(a));
     }
-    if (remote) {
-        if (RemoteCommand::parse(RemoteCommand::line(line.m_remoteWord))
-            == RemoteCommand::Kind::Unknown)
-            return fail(S("unknown remote command '%1' (known: %2)")
-                            .arg(line.m_remoteWord, RemoteCommand::words()));
+    // The running program answers a command word it does not know.
+    if (remote)
         line.m_action = Action::Remote;
-    }
     return line;
 }
 

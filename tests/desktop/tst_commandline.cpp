@@ -84,8 +84,8 @@ private slots:
         QTest::newRow("remote") << QStringList { "--remote", "REC" } << Action::Remote << "rec";
         QTest::newRow("remote with =")
             << QStringList { "--remote=capture-frame" } << Action::Remote << "capture-frame";
-        QTest::newRow("remote unknown command") << QStringList { "--remote",
-            "dance" } << Action::Error << "unknown remote command 'dance'";
+        QTest::newRow("remote, word for the program to judge")
+            << QStringList { "--remote", "reboot" } << Action::Remote << "reboot";
         QTest::newRow("remote without command")
             << QStringList { "--remote" } << Action::Error << "needs a value";
     }
@@ -131,9 +131,6 @@ private slots:
         QTest::newRow("unknown option")
             << QStringList { "--bogus" } << CommandLine::kUsageError << QString()
             << "framewarden: unknown option '--bogus'\nTry 'framewarden --help'";
-        QTest::newRow("unknown remote command")
-            << QStringList { "--remote", "dance" } << CommandLine::kUsageError << QString()
-            << "unknown remote command 'dance'";
     }
     void programEndsAtOnceWithoutDisplay()
     {
