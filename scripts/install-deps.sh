@@ -17,6 +17,9 @@ PACKAGES=(
 PACKAGES+=(clang libclang-rt-14-dev)
 # vipsthumbnail: the reference of the picture viewer and picture import benchmarks.
 PACKAGES+=(libvips-tools)
+# The Debian package and its checks: cpack's dpkg-shlibdeps (dpkg-dev) reads
+# binaries through file; the desktop entry and the metainfo are validated.
+PACKAGES+=(dpkg-dev file desktop-file-utils appstream)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -35,7 +35,7 @@ PreferencesForm::PreferencesForm(TFormMain &main)
     , m_main(main)
 {
     setObjectName(S("PreferencesForm"));
-    m_prefs = Preferences::defaults(main.programFolder());
+    m_prefs = Preferences::defaults(main.programFolder(), main.mediaFolderDefaults());
 }
 
 void PreferencesForm::connectControls()
@@ -320,7 +320,8 @@ void PreferencesForm::LoadSettings()
             m_main.messenger().text(S("MSG2504")) + m_main.config().path(), DialogKind::Warning);
     }
     moveSecretOutOfFile();
-    m_prefs = Preferences::read(m_main.config(), m_main.programFolder());
+    m_prefs
+        = Preferences::read(m_main.config(), m_main.programFolder(), m_main.mediaFolderDefaults());
     m_prefs.smtpPass = m_main.secrets().read(kSmtpSecret);
     loadDevices();
     loadCapture();

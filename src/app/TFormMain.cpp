@@ -52,6 +52,7 @@ DialogPresenter &presenterOf(const MainWindowSetup &setup, std::unique_ptr<Dialo
 
 TFormMain::TFormMain(const MainWindowSetup &setup)
     : m_programFolder(setup.programFolder)
+    , m_mediaFolders(setup.mediaFolders)
     , m_userArguments(setup.userArguments)
     , m_messenger(m_messages, presenterOf(setup, m_ownPresenter))
     , m_secrets(setup.secrets)

@@ -3,6 +3,7 @@
 #include "app/Messenger.h"
 #include "core/IniFile.h"
 #include "core/MessageTable.h"
+#include "core/Preferences.h"
 
 #include <QFuture>
 #include <QMainWindow>
@@ -32,6 +33,7 @@ class QAbstractButton;
 // What the composition root hands to the main window.
 struct MainWindowSetup {
     QString programFolder; // ends in '/'
+    MediaFolderDefaults mediaFolders; // empty: inside the program folder
     QStringList userArguments;
     DialogPresenter *presenter = nullptr;
     SecretStore *secrets = nullptr;
@@ -57,6 +59,7 @@ public:
 
     // Shared objects
     const QString &programFolder() const { return m_programFolder; }
+    const MediaFolderDefaults &mediaFolderDefaults() const { return m_mediaFolders; }
     const QString &version() const { return m_version; }
     const QString &release() const { return m_release; }
     const QStringList &userArguments() const { return m_userArguments; }
@@ -134,6 +137,7 @@ private:
     std::unique_ptr<DialogPresenter> m_ownPresenter;
     std::unique_ptr<SecretStore> m_ownSecrets;
     QString m_programFolder;
+    MediaFolderDefaults m_mediaFolders;
     QString m_version;
     QString m_release;
     QStringList m_userArguments;

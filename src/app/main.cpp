@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/SchedulerInstall.h"
 #include "app/ShellForm.h"
 #include "app/StartAhead.h"
@@ -8,25 +9,18 @@
 #include "core/KeyringSecretStore.h"
 #include "core/MessageTable.h"
 #include "core/ProgramFolder.h"
+#include "core/ProgramLocation.h"
 #include "core/SingleInstance.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <exception>
 
 namespace {
-
-// "--remote COMMAND": the command word, or empty when not asked for.
-QString remoteWord(int argc, char *argv[])
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "--remote") == 0)
-            return QString::fromLocal8Bit(argv[i + 1]);
-    return {};
-}
 
 // The longest a later start waits for the running program.
 constexpr int kRemoteWaitMs = 10000;
@@ -45,7 +39,8 @@ int startFailed(const QString &why)
 int sendRemote(const QCoreApplication &app, const QString &word)
 {
     const QString folder
-        = ProgramFolder::resolve(app.arguments(), QCoreApplication::applicationDirPath());
+        = ProgramLocation::resolve(app.arguments(), QCoreApplication::applicationDirPath())
+              .folder();
     SingleInstance instance(folder);
     switch (instance.acquire()) {
     case SingleInstance::Start::Owner:
@@ -81,10 +76,26 @@ QByteArray answerCommand(TFormMain &main, const QByteArray &command)
     return "ERROR the recorder is not available";
 }
 
+// An installed program makes the user's own program folder on the first run.
+bool prepareFolder(const ProgramLocation &location)
+{
+    QString error;
+    if (location.prepare(&error))
+        return true;
+    const QString text = MessageTable().text(QStringLiteral("MSG0901")) + location.folder()
+        + QStringLiteral("': ") + error;
+    std::fprintf(stderr, "framewarden: %s\n", qPrintable(text));
+    QMessageBox::critical(nullptr, QStringLiteral("Framewarden"), text);
+    return false;
+}
+
 int run(QApplication &app, StartAhead &ahead)
 {
-    const QString folder
-        = ProgramFolder::resolve(app.arguments(), QApplication::applicationDirPath());
+    const ProgramLocation location
+        = ProgramLocation::resolve(app.arguments(), QApplication::applicationDirPath());
+    if (!prepareFolder(location))
+        return 1;
+    const QString folder = location.folder();
 
     // One program per program folder: a later start raises the first one.
     SingleInstance instance(folder);
@@ -117,6 +128,7 @@ int run(QApplication &app, StartAhead &ahead)
 
     MainWindowSetup setup;
     setup.programFolder = folder;
+    setup.mediaFolders = { location.videoFolderDefault(), location.imageFolderDefault() };
     setup.userArguments = ProgramFolder::userArguments(app.arguments());
     setup.secrets = &secrets;
     setup.splash = splash;
@@ -137,12 +149,29 @@ int run(QApplication &app, StartAhead &ahead)
 
 int main(int argc, char *argv[])
 {
-    if (const QString word = remoteWord(argc, argv); !word.isEmpty()) {
+    const CommandLine command = CommandLine::parse(CommandLine::arguments(argc, argv));
+    switch (command.action()) {
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(CommandLine::helpText()), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::fputs(qPrintable(CommandLine::versionText()), stdout);
+        return 0;
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "framewarden: %s\n%s", qPrintable(command.error()),
+            qPrintable(CommandLine::errorHint()));
+        return CommandLine::kUsageError;
+    case CommandLine::Action::Remote: {
         QCoreApplication app(argc, argv);
-        return sendRemote(app, word);
+        return sendRemote(app, command.remoteWord());
+    }
+    case CommandLine::Action::Run:
+        break;
     }
     StartAhead ahead;
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.framewarden.Framewarden"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("framewarden")));
     try {
         return run(app, ahead);
     } catch (const std::exception &e) {

@@ -29,18 +29,19 @@ struct Writer {
 
 } // namespace
 
-Preferences Preferences::defaults(const QString &programFolder)
+Preferences Preferences::defaults(const QString &programFolder, const MediaFolderDefaults &media)
 {
     Preferences p;
     p.systemDatabase = programFolder + S("Data");
-    p.videoFolder = programFolder + S("Video");
-    p.imageFolder = programFolder + S("Image");
+    p.videoFolder = media.video.isEmpty() ? programFolder + S("Video") : media.video;
+    p.imageFolder = media.image.isEmpty() ? programFolder + S("Image") : media.image;
     return p;
 }
 
-Preferences Preferences::read(const IniFile &ini, const QString &programFolder)
+Preferences Preferences::read(
+    const IniFile &ini, const QString &programFolder, const MediaFolderDefaults &media)
 {
-    Preferences p = defaults(programFolder);
+    Preferences p = defaults(programFolder, media);
     const Reader d { ini, IniSection::Device };
     d.get(S("Video Device"), p.videoDevice);
     d.get(S("Video Input Index"), p.videoInputIndex);

@@ -15,6 +15,13 @@ inline const QString WindowSetting = QStringLiteral("WINDOW SETTING");
 inline const QString WindowStatus = QStringLiteral("WINDOW STATUS");
 } // namespace IniSection
 
+// Where the video and picture folders go while config.ini names none. Empty
+// members mean inside the program folder ("Video", "Image").
+struct MediaFolderDefaults {
+    QString video;
+    QString image;
+};
+
 // Every preference of config.ini, typed as the preferences page holds it.
 // The defaults are the values a missing key takes.
 struct Preferences {
@@ -80,9 +87,11 @@ struct Preferences {
     bool layoutDual = false;
 
     // Defaults that depend on the program folder (ends in '/').
-    static Preferences defaults(const QString &programFolder);
+    static Preferences defaults(
+        const QString &programFolder, const MediaFolderDefaults &media = {});
     // Reads every key (missing or unusable values keep their defaults).
-    static Preferences read(const IniFile &ini, const QString &programFolder);
+    static Preferences read(
+        const IniFile &ini, const QString &programFolder, const MediaFolderDefaults &media = {});
 
     // Writes the keys that Save writes, in their fixed order. Stops at a
     // non-numeric overlay text size (returns false; the keys before it are

@@ -14,19 +14,25 @@ QString ProgramFolder::withSeparator(const QString &path)
     return p;
 }
 
-QString ProgramFolder::resolve(const QStringList &arguments, const QString &executableDir)
+QString ProgramFolder::overridden(const QStringList &arguments)
 {
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
+        QString value;
         if (a == kOption && i + 1 < arguments.size())
-            return withSeparator(arguments.at(i + 1));
-        if (a.startsWith(kOption + QLatin1Char('=')))
-            return withSeparator(a.mid(kOption.size() + 1));
+            value = arguments.at(i + 1);
+        else if (a.startsWith(kOption + QLatin1Char('=')))
+            value = a.mid(kOption.size() + 1);
+        if (!value.isEmpty())
+            return value;
     }
-    const QString env = qEnvironmentVariable("FRAMEWARDEN_HOME");
-    if (!env.isEmpty())
-        return withSeparator(env);
-    return withSeparator(executableDir);
+    return qEnvironmentVariable("FRAMEWARDEN_HOME");
+}
+
+QString ProgramFolder::resolve(const QStringList &arguments, const QString &executableDir)
+{
+    const QString chosen = overridden(arguments);
+    return withSeparator(chosen.isEmpty() ? executableDir : chosen);
 }
 
 QStringList ProgramFolder::userArguments(const QStringList &arguments)
