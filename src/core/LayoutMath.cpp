@@ -28,3 +28,13 @@ QSize LayoutMath::previewSize(
         = video.width() > 0 ? static_cast<float>(video.height()) / video.width() : 0.0f;
     return { sliderPosition, static_cast<int>(sliderPosition * ratio) };
 }
+
+QRect LayoutMath::firstRunGeometry(const QRect &available)
+{
+    const QSize standard(1024, 742);
+    if (available.width() <= standard.width() || available.height() <= standard.height())
+        return { QPoint(0, 0), standard };
+    const QSize size
+        = QSize(available.width() * 8 / 10, available.height() * 8 / 10).expandedTo(standard);
+    return { available.topLeft() + centred(QRect(QPoint(0, 0), available.size()), size), size };
+}
