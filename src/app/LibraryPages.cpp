@@ -2,13 +2,13 @@
 
 #include "app/StatusLine.h"
 #include "app/TFormMain.h"
+#include "app/VerticalScrollArea.h"
 #include "database/Catalogue.h"
 #include "database/Cursor.h"
 #include "library/LibraryView.h"
 #include "library/ui/LibraryForm.h"
 
 #include <QLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 LibraryPages::LibraryPages(TFormMain &main)
@@ -56,8 +56,9 @@ LibraryForm *LibraryPages::install(LibraryForm *form, const QString &tab)
     if (!page->layout())
         new QVBoxLayout(page);
     page->layout()->setContentsMargins(0, 0, 0, 0);
-    // The page scrolls rather than widening the window when it is narrow.
-    auto *area = new QScrollArea(page);
+    // The page scrolls up and down when it is low; the window makes room
+    // for its width.
+    auto *area = new VerticalScrollArea(page);
     area->setObjectName(tab + QStringLiteral("_Scroll"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);

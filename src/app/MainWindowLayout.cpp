@@ -1,16 +1,20 @@
 #include "app/MainWindowLayout.h"
 
 #include "app/FillPanel.h"
+#include "app/NamedGridLayout.h"
 #include "app/PreferencesPage.h"
 #include "app/WidgetFactory.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedLayout>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -57,47 +61,109 @@ QWidget *recorderPanel(QWidget *parent)
     l->setContentsMargins(2, 2, 2, 2);
     auto *controls = new QWidget(rec);
     controls->setObjectName(S("Panel_RecControls"));
-    auto *cl = new QVBoxLayout(controls);
+    // The recorder's buttons join the preset edit in one column.
+    auto *cl = new NamedGridLayout(controls, { { S("LMEdit_vrPreset"), QRect(0, 0, 1, 1) } }, 1);
     cl->setContentsMargins(0, 0, 0, 0);
+    cl->setSpacing(2);
     auto *preset = edit(controls, S("LMEdit_vrPreset"), S("0"));
     preset->setMaxLength(3);
     markUnbuilt(preset);
     cl->addWidget(preset);
-    cl->addStretch();
-    l->addWidget(controls);
+    l->addWidget(controls, 0, Qt::AlignTop);
     l->addWidget(tvSetupPanel(rec));
-    rec->setFixedWidth(291);
     return rec;
+}
+
+// The black read-out strips take a fixed-width digit font, so each LED
+// read-out is as wide as its text.
+void ledFont(QWidget *strip)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(QApplication::font().pointSizeF());
+    font.setBold(true);
+    strip->setFont(font);
+}
+
+QWidget *recorderStrip(QWidget *parent)
+{
+    auto *r = panel(parent, S("Panel_RDisp"));
+    // Start; length, width x height; channel and indicators; the DV time
+    // code; the captured frame below.
+    const NamedGridLayout::Cells cells {
+        { S("Label_RStart"), QRect(0, 0, 1, 1) },
+        { S("LED_RStartTime"), QRect(1, 0, 3, 1) },
+        { S("LED_RLength"), QRect(0, 1, 1, 1) },
+        { S("Label_RLength"), QRect(0, 1, 1, 1) },
+        { S("Label_RWidth"), QRect(1, 1, 1, 1) },
+        { S("Label21"), QRect(2, 1, 1, 1) },
+        { S("Label_RHeight"), QRect(3, 1, 1, 1) },
+        { S("Label_Rch"), QRect(0, 2, 1, 1) },
+        { S("Label_RSchedule"), QRect(1, 2, 3, 1) },
+        { S("Label_RIntrusion"), QRect(0, 3, 1, 1) },
+        { S("L_Webcast"), QRect(1, 3, 3, 1) },
+        { S("Label_RTimeCode"), QRect(0, 4, 1, 1) },
+        { S("LED_TimeCode"), QRect(1, 4, 3, 1) },
+        { S("ImageEnView_RCap"), QRect(0, 5, 2, 1) },
+    };
+    auto *rl = new NamedGridLayout(r, cells, 4);
+    rl->setContentsMargins(4, 2, 4, 2);
+    rl->setHorizontalSpacing(6);
+    rl->setVerticalSpacing(0);
+    rl->setColumnStretch(3, 1);
+    ledFont(r);
+    rl->addWidget(label(r, S("Label_RStart"), S("00:00:00")));
+    rl->addWidget(label(r, S("Label_RLength"), S("00:00:00")));
+    rl->addWidget(label(r, S("Label_RWidth"), S("320")));
+    rl->addWidget(label(r, S("Label_RHeight"), S("240")));
+    return r;
+}
+
+QWidget *playerStrip(QWidget *parent)
+{
+    auto *p = panel(parent, S("Panel_PDisp"));
+    auto *pl = new QVBoxLayout(p);
+    pl->setContentsMargins(4, 2, 4, 2);
+    pl->setSpacing(2);
+    ledFont(p);
+    auto *times = new QHBoxLayout;
+    times->addWidget(label(p, S("Label_PCurrent"), S("00:00:00")));
+    times->addWidget(label(p, S("Label_PTotal"), S("00:00:00")));
+    times->addStretch(1);
+    pl->addLayout(times);
+    return p;
 }
 
 QWidget *displayStrips(QWidget *parent)
 {
     auto *holder = new QWidget(parent);
+    holder->setObjectName(S("Panel_Strips"));
     auto *l = new QVBoxLayout(holder);
     l->setContentsMargins(0, 0, 0, 0);
-    auto *r = panel(holder, S("Panel_RDisp"));
-    auto *rl = new QHBoxLayout(r);
-    rl->addWidget(label(r, S("Label_RStart"), S("00:00:00")));
-    rl->addWidget(label(r, S("Label_RLength"), S("00:00:00")));
-    rl->addWidget(label(r, S("Label_RWidth"), S("320")));
-    rl->addWidget(label(r, S("Label_RHeight"), S("240")));
-    auto *p = panel(holder, S("Panel_PDisp"));
-    auto *pl = new QHBoxLayout(p);
-    pl->addWidget(label(p, S("Label_PCurrent"), S("00:00:00")));
-    pl->addWidget(label(p, S("Label_PTotal"), S("00:00:00")));
-    l->addWidget(r);
-    l->addWidget(p);
+    l->setSpacing(2);
+    l->addWidget(recorderStrip(holder));
+    l->addWidget(playerStrip(holder));
     l->addStretch();
     return holder;
 }
 
 QWidget *controlArea(QWidget *parent)
 {
-    auto *ctrl = new FillPanel(S("Panel_Ctrl"), parent);
-    ctrl->setFixedHeight(241);
+    auto *ctrl = panel(parent, S("Panel_Ctrl"));
+    ctrl->setFrameShape(QFrame::NoFrame);
+    // The video and picture control panels share one place; the active page
+    // raises its own.
+    auto *stack = new QStackedLayout(ctrl);
+    stack->setStackingMode(QStackedLayout::StackAll);
     auto *v = panel(ctrl, S("Panel_vControl"));
-    auto *vl = new QHBoxLayout(v);
+    // Recorder buttons at the left; the read-outs and, below them, the
+    // player's controls at the right.
+    auto *vl = new NamedGridLayout(v,
+        { { S("Panel_REC"), QRect(0, 0, 1, 2) }, { S("Panel_Strips"), QRect(1, 0, 1, 1) },
+            { S("Panel_PLA"), QRect(1, 1, 1, 1) } },
+        2);
     vl->setContentsMargins(0, 0, 0, 0);
+    vl->setSpacing(2);
+    vl->setColumnStretch(1, 1);
     vl->addWidget(recorderPanel(v));
     vl->addWidget(displayStrips(v));
     auto *i = panel(ctrl, S("Panel_iControl"));
@@ -106,8 +172,10 @@ QWidget *controlArea(QWidget *parent)
     auto *pic = new QTabWidget(i);
     pic->setObjectName(S("PageControl_Pic"));
     il->addWidget(pic);
-    v->setGeometry(0, 18, 560, 223);
-    i->setGeometry(0, 18, 560, 223);
+    for (QWidget *shared : { static_cast<QWidget *>(v), static_cast<QWidget *>(i) }) {
+        stack->addWidget(shared);
+        shared->setProperty("fw_fills", true);
+    }
     return ctrl;
 }
 
@@ -118,6 +186,11 @@ QWidget *displayArea(QWidget *parent)
     FillPanel::setFills(vPlay, true);
     auto *info = panel(vPlay, S("Panel_Vinfo"));
     info->setAutoFillBackground(true);
+    // Light captions on the display area's black.
+    QPalette shown = info->palette();
+    shown.setColor(QPalette::Window, Qt::black);
+    shown.setColor(QPalette::WindowText, QColor(220, 220, 220));
+    info->setPalette(shown);
     new QVBoxLayout(info);
     FillPanel::setFills(info, true);
     info->hide();
@@ -133,19 +206,23 @@ QWidget *displayArea(QWidget *parent)
 QWidget *sysPanel(QWidget *parent)
 {
     auto *col = panel(parent, S("Panel_SysPanel"));
-    col->setFixedWidth(80);
     const struct {
         const char *name, *caption, *hint;
     } buttons[] = { { "SB_Video", "VIDEO", "Video Library" },
         { "SB_Image", "IMAGE", "Image Library" }, { "SB_Schedule", "SCHEDULE", "Scheduler" },
         { "SB_Pref", "SETTINGS", "System Settings" }, { "SB_Exit", "EXIT", "" } };
     int top = 8;
+    int widest = 69;
     for (const auto &b : buttons) {
         auto *btn
             = button(col, QLatin1String(b.name), QLatin1String(b.caption), QLatin1String(b.hint));
+        widest = qMax(widest, btn->sizeHint().width());
         btn->setGeometry(5, top, 69, 56);
         top += 64;
     }
+    // As wide as the widest caption needs; the resize rule centres the
+    // buttons in it, 11 pixels narrower than the column.
+    col->setFixedWidth(widest + 11);
     return col;
 }
 
@@ -217,7 +294,6 @@ QWidget *MainWindowLayout::build(QWidget *window)
     dl->setSpacing(0);
     dl->addWidget(displayArea(display), 1);
     dl->addWidget(controlArea(display));
-    display->setMinimumWidth(560);
 
     body->addWidget(display, 3);
     body->addWidget(sysPanel(central));

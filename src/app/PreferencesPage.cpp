@@ -1,5 +1,6 @@
 #include "app/PreferencesPage.h"
 
+#include "app/VerticalScrollArea.h"
 #include "app/WidgetFactory.h"
 #include "app/WrappingRadioButton.h"
 
@@ -245,9 +246,8 @@ QWidget *avTab()
 
 QScrollArea *scrolled(QWidget *content)
 {
-    auto *area = new QScrollArea;
+    auto *area = new VerticalScrollArea;
     area->setObjectName(content->objectName() + S("_Scroll"));
-    area->setWidgetResizable(true);
     area->setWidget(content);
     return area;
 }

@@ -1,8 +1,10 @@
 #include "app/ShellForm.h"
 
+#include "app/ButtonIcons.h"
 #include "app/DetachedWindow.h"
 #include "app/EngineAccess.h"
 #include "app/GlobalHotKey.h"
+#include "app/GridRows.h"
 #include "app/LayoutForm.h"
 #include "app/PreferencesForm.h"
 #include "app/StatusLine.h"
@@ -17,8 +19,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <QThread>
 
@@ -31,10 +35,7 @@ const QString kHistoryPage = S("https://framewarden.org/history");
 
 void setRowCount(QWidget *grid, int rows)
 {
-    if (!grid)
-        return;
-    // Library grids take the count through a "rowCount" property.
-    grid->setProperty("rowCount", rows);
+    GridRows::apply(grid, rows);
 }
 
 void appendItems(QComboBox *box, const QStringList &items)
@@ -58,6 +59,9 @@ ShellForm::ShellForm(TFormMain &main)
     , m_main(main)
 {
     setObjectName(S("ShellForm"));
+    // The player's and the libraries' buttons are in place by now; they take
+    // their icons before the window is first laid out.
+    ButtonIcons::apply(m_main);
     // F1 opens the help page, system-wide where the desktop allows it.
     m_hotKey = new GlobalHotKey(&main);
     m_hotKey->setObjectName(S("LMDGlobalHotKey1"));
@@ -151,16 +155,12 @@ void ShellForm::arrangePanels()
         if (QWidget *w = m_main.control(QLatin1String(name)))
             w->hide();
     };
-    if (QWidget *rec = m_main.control(S("Panel_REC")))
-        rec->setFixedWidth(291);
     for (const char *n : { "Panel_vCat", "Panel_vSearch", "Panel_iCat", "Panel_iSearch" })
         hide(n);
-    const QRect controlBounds(0, 18, 560, 223);
-    for (const char *n : { "Panel_iControl", "Panel_vControl" })
-        if (QWidget *w = m_main.control(QLatin1String(n)))
-            w->setGeometry(controlBounds);
+    // The panels' widths and the shared place of the two control panels
+    // come from the window's layouts, which size them to their controls.
     if (QWidget *tv = m_main.control(S("Panel_TVsetup")))
-        tv->setFixedWidth(167);
+        tv->setMinimumWidth(167);
 }
 
 void ShellForm::fillEngineLists()
@@ -316,7 +316,9 @@ void ShellForm::applyLibraryFilters()
 
 void ShellForm::FirstRun()
 {
-    m_main.setGeometry(0, 0, 1024, 742);
+    const QScreen *screen = m_main.screen() ? m_main.screen() : QGuiApplication::primaryScreen();
+    m_main.setGeometry(
+        LayoutMath::firstRunGeometry(screen ? screen->availableGeometry() : QRect()));
     TFormMain::pressAndRun(m_main.control<QAbstractButton>(S("SB_VCategory")));
     TFormMain::pressAndRun(m_main.control<QAbstractButton>(S("SB_iCategory")));
     m_main.messenger().show(&m_main, S("MSG0003"), DialogKind::Information);

@@ -43,3 +43,13 @@ QRect LayoutMath::fitToArea(int left, int top, int width, int height, const QRec
     const auto [y, h] = fit(top, height, area.top(), area.height());
     return QRect(x, y, w, h);
 }
+
+QRect LayoutMath::firstRunGeometry(const QRect &available)
+{
+    const QSize standard(1024, 742);
+    if (available.width() <= standard.width() || available.height() <= standard.height())
+        return { QPoint(0, 0), standard };
+    const QSize size
+        = QSize(available.width() * 8 / 10, available.height() * 8 / 10).expandedTo(standard);
+    return { available.topLeft() + centred(QRect(QPoint(0, 0), available.size()), size), size };
+}

@@ -22,6 +22,10 @@ public:
     };
     static ColumnButton columnButton(int columnWidth);
 
+    // Where the first run opens the window: at (0, 0), 1024 x 742, unless
+    // the screen's free area is larger; then 80 % of it, centred.
+    static QRect firstRunGeometry(const QRect &available);
+
     // Top-left that centres an item of size inner in a panel at panel.
     static QPoint centred(const QRect &panel, const QSize &inner);
 

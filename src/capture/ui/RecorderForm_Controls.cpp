@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,7 +153,8 @@ void RecorderForm::buildControls()
         addRow(device, S("TV Input"), named(new QComboBox, S("LCBox_VideoInput1")));
         addRow(device, S("Audio Input"), named(new QComboBox, S("LCBox_AudioInput")));
         auto *dialogs = new QWidget;
-        auto *row = new QHBoxLayout(dialogs);
+        // Four to a row, so the settings page keeps its width.
+        auto *row = new QGridLayout(dialogs);
         row->setContentsMargins(0, 0, 0, 0);
         const struct {
             const char *name, *caption;
@@ -160,8 +162,12 @@ void RecorderForm::buildControls()
             { "SB_VCodecOption", "Config" }, { "SB_ACodecOption", "Config" },
             { "SB_TunerDialog", "Tuner" }, { "SB_AudioFormatDlg", "Audio Format" },
             { "SB_VideoFormatDlg", "Video Format" } };
-        for (const auto &b : buttons)
-            row->addWidget(button(QLatin1String(b.name), QLatin1String(b.caption), QString()));
+        int at = 0;
+        for (const auto &b : buttons) {
+            row->addWidget(
+                button(QLatin1String(b.name), QLatin1String(b.caption), QString()), at / 4, at % 4);
+            ++at;
+        }
         addRow(device, S("Engine dialogs"), dialogs);
     }
     nameRowLabel(control("LMEdit_OverlayTxt"), S("L_Overlay"));

@@ -1,6 +1,7 @@
 #include "LibraryForm.h"
 
 #include "CategoryTreeView.h"
+#include "ElidingLabel.h"
 #include "LibraryGridView.h"
 #include "LibraryHost.h"
 #include "LibraryIcons.h"
@@ -145,10 +146,9 @@ QWidget *LibraryForm::buildInfoPanel()
         { QStringLiteral("VOLUME SN :"), QStringLiteral("DISCSN") } };
     for (int i = 0; i < rows.size(); ++i) {
         grid->addWidget(new QLabel(rows[i].first, panel), i + 1, 0);
-        auto *value = new QLabel(panel);
+        auto *value = new ElidingLabel(panel);
         value->setObjectName(QStringLiteral("DBText_V") + rows[i].second);
         m_infoFields.insert(rows[i].second, value);
-        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         grid->addWidget(value, i + 1, 1);
     }
     auto *update = new QPushButton(QStringLiteral("UPDATE ITEM DESCRIPTION"), panel);

@@ -87,8 +87,11 @@ QWidget *LibraryForm::buildSearchPanel()
         static_cast<QLabel *>(range[1])->setText(QStringLiteral("From:"));
         static_cast<QLabel *>(range[4])->setText(QStringLiteral("To:"));
         grid->addWidget(range[0], 4, 1, 1, 3);
-        for (int i = 1; i < range.size(); ++i)
-            grid->addWidget(range[i], i < 4 ? 5 : 6, (i - 1) % 3 + 1);
+        // "From:" and "To:" under the check box, each with its date and time.
+        for (int i = 1; i < range.size(); ++i) {
+            const int column = (i - 1) % 3;
+            grid->addWidget(range[i], i < 4 ? 5 : 6, column, 1, column == 2 ? 2 : 1);
+        }
         for (QWidget *w : range)
             w->setEnabled(false);
     } else {

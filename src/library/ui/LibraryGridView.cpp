@@ -44,8 +44,38 @@ void LibraryGridView::setItemModel(LibraryItemModel *model)
     setPanelGeometry(panelGeometry());
 }
 
-void LibraryGridView::setPanelGeometry(const RecordPanelGeometry &g)
+RecordPanelGeometry LibraryGridView::fitted(RecordPanelGeometry g) const
 {
+    const int width = viewport()->width();
+    if (g.columns == 1 && width > 0) {
+        // Detail panels take the grid's width, the selection box at their right.
+        g.gridPanelWidth = qMax(width, RecordPanelGeometry::MinimumDetailWidth);
+        g.panelWidth = g.gridPanelWidth - 8;
+        g.checkBoxLeft = g.panelWidth - 20;
+    }
+    if (m_rowCount > 0 && viewport()->height() > 0)
+        g.panelHeight
+            = qMax(viewport()->height() / m_rowCount, RecordPanelGeometry::MinimumPanelHeight);
+    return g;
+}
+
+void LibraryGridView::setRowCount(int rows)
+{
+    m_rowCount = qMax(0, rows);
+    setPanelGeometry(panelGeometry());
+}
+
+void LibraryGridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    const RecordPanelGeometry g = fitted(panelGeometry());
+    if (!(g == panelGeometry()))
+        setPanelGeometry(g);
+}
+
+void LibraryGridView::setPanelGeometry(const RecordPanelGeometry &requested)
+{
+    const RecordPanelGeometry g = fitted(requested);
     m_delegate->setGeometry(g);
     horizontalHeader()->setDefaultSectionSize(g.gridPanelWidth);
     verticalHeader()->setDefaultSectionSize(g.panelHeight);

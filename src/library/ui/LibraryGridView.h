@@ -15,14 +15,22 @@ class LibraryItemModel;
 // the keys the pages act on.
 class LibraryGridView : public QTableView {
     Q_OBJECT
+    // How many rows of panels share the grid's height (0: panels keep their
+    // own height). The main window sets it when it is resized.
+    Q_PROPERTY(int rowCount READ rowCount WRITE setRowCount)
 public:
     LibraryGridView(LibraryKind kind, QWidget *parent = nullptr);
 
     void setItemModel(LibraryItemModel *model);
     LibraryItemModel *itemModel() const { return m_model; }
 
+    // The geometry in use: detail panels as wide as the grid, rows as high
+    // as the row count gives them.
     RecordPanelGeometry panelGeometry() const { return m_delegate->geometry(); }
     void setPanelGeometry(const RecordPanelGeometry &g);
+
+    int rowCount() const { return m_rowCount; }
+    void setRowCount(int rows);
 
     int currentItem() const;
     void setCurrentItem(int item);
@@ -52,8 +60,11 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    RecordPanelGeometry fitted(RecordPanelGeometry g) const;
+
     enum class Part { None, Thumbnail, CheckBox, Panel };
     Part partAt(const QPoint &pos, int *item) const;
     void startItemDrag(int item);
@@ -63,4 +74,5 @@ private:
     QPoint m_pressPos;
     int m_pressItem = -1;
     std::optional<bool> m_emptyLook;
+    int m_rowCount = 0;
 };

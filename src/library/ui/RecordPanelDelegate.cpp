@@ -2,11 +2,14 @@
 
 #include "library/LibraryItemModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTime>
+#include <QToolTip>
 
 RecordPanelDelegate::RecordPanelDelegate(LibraryKind kind, QObject *parent)
     : QStyledItemDelegate(parent)
@@ -16,7 +19,8 @@ RecordPanelDelegate::RecordPanelDelegate(LibraryKind kind, QObject *parent)
 
 QColor RecordPanelDelegate::focusTextColour() const
 {
-    return m_kind == LibraryKind::Video ? QColor(Qt::green) : QColor(Qt::blue);
+    // Both read clearly on the black of the current panel.
+    return m_kind == LibraryKind::Video ? QColor(Qt::green) : QColor(96, 176, 255);
 }
 
 QSize RecordPanelDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -35,7 +39,7 @@ void RecordPanelDelegate::paint(
     const QRect panel(
         option.rect.topLeft(), QSize(m_geometry.panelWidth + 4, m_geometry.panelHeight - 2));
     painter->fillRect(panel, current ? QColor(Qt::black) : panelColour());
-    painter->setPen(current ? focusTextColour() : QColor(192, 192, 192));
+    painter->setPen(current ? focusTextColour() : QColor(235, 235, 235));
 
     const QImage thumb = index.data(LibraryItemModel::ThumbnailRole).value<QImage>();
     const QRect thumbRect = m_geometry.thumbnailRect().translated(option.rect.topLeft());
@@ -51,42 +55,90 @@ void RecordPanelDelegate::paint(
                                                                : QStyle::State_Off);
     QApplication::style()->drawControl(QStyle::CE_CheckBox, &box, painter);
 
-    if (m_geometry.columns == 1) {
-        const QRect area(option.rect.left() + RecordPanelGeometry::ThumbnailWidth + 8,
-            option.rect.top() + 2, m_geometry.checkBoxLeft - 96, m_geometry.panelHeight - 6);
-        paintFields(painter, area, index);
-    }
+    if (m_geometry.columns == 1)
+        paintFields(painter, fieldArea(option.rect), index);
     painter->restore();
 }
 
-void RecordPanelDelegate::paintFields(
-    QPainter *painter, const QRect &area, const QModelIndex &index) const
+QRect RecordPanelDelegate::fieldArea(const QRect &cell) const
+{
+    const int left = m_geometry.thumbnailRect().right() + 8;
+    return { cell.left() + left, cell.top() + 2, m_geometry.checkBoxLeft - left - 6,
+        m_geometry.panelHeight - 6 };
+}
+
+QFont RecordPanelDelegate::fieldFont(const QFont &base)
+{
+    QFont font = base;
+    font.setPointSizeF(7.5);
+    return font;
+}
+
+QList<std::pair<QString, QString>> RecordPanelDelegate::fieldLines(const QModelIndex &index) const
 {
     const QVariantMap f = index.data(LibraryItemModel::FieldsRole).toMap();
     const bool video = m_kind == LibraryKind::Video;
-    const QList<std::pair<QString, QString>> lines { { QStringLiteral("DATE:"),
-                                                         f.value("Date").toDate().toString(
-                                                             QStringLiteral("MM/dd/yyyy")) },
+    return { { QStringLiteral("DATE:"),
+                 f.value("Date").toDate().toString(QStringLiteral("MM/dd/yyyy")) },
         { QStringLiteral("TIME:"), f.value("Time").toTime().toString(QStringLiteral("HH:mm:ss")) },
         video ? std::pair { QStringLiteral("LENGTH:"), f.value("Length").toString() }
               : std::pair { QStringLiteral("NAME:"), f.value("Name").toString() },
         { QStringLiteral("DRIVE:"), f.value("DRIVE").toString() },
         { QStringLiteral("VOLUME:"), f.value("VOL").toString() },
         { QStringLiteral("DESCP:"), f.value("Descp").toString() } };
-    QFont font = painter->font();
-    font.setPointSizeF(7.5);
-    painter->setFont(font);
-    const int lineHeight = area.height() / int(lines.size());
-    const int half = area.width() / 2;
+}
+
+namespace {
+
+// Columns of fields a panel area holds: three on a wide panel, else two.
+int fieldColumns(int width)
+{
+    return width >= 3 * 150 ? 3 : 2;
+}
+
+} // namespace
+
+void RecordPanelDelegate::paintFields(
+    QPainter *painter, const QRect &area, const QModelIndex &index) const
+{
+    const QList<std::pair<QString, QString>> lines = fieldLines(index);
+    painter->setFont(fieldFont(painter->font()));
+    const int columns = fieldColumns(area.width());
+    const int perColumn = int((lines.size() + columns - 1) / columns);
+    const int lineHeight = area.height() / perColumn;
+    const int columnWidth = area.width() / columns;
     // One line each, left aligned and centred vertically in its box.
-    const int top = (2 * lineHeight - painter->fontMetrics().height()) / 2;
+    const int top = (lineHeight - painter->fontMetrics().height()) / 2;
     for (int i = 0; i < lines.size(); ++i) {
-        const int column = i < 3 ? 0 : half;
-        const int row = i < 3 ? i : i - 3;
+        const int column = i / perColumn;
+        const int row = i % perColumn;
         painter->drawStaticText(
-            QPoint(area.left() + column, area.top() + row * 2 * lineHeight + top),
-            line(lines[i].first + QLatin1Char(' ') + lines[i].second, *painter, half - 4));
+            QPoint(area.left() + column * columnWidth, area.top() + row * lineHeight + top),
+            line(lines[i].first + QLatin1Char(' ') + lines[i].second, *painter, columnWidth - 4));
     }
+}
+
+bool RecordPanelDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+    const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || m_geometry.columns != 1 || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    // The panel's fields, whole, when any of them is cut short.
+    const QRect area = fieldArea(option.rect);
+    const QFontMetrics fm(fieldFont(view->font()));
+    const int room = area.width() / fieldColumns(area.width()) - 4;
+    QStringList whole;
+    bool cut = false;
+    for (const auto &[caption, value] : fieldLines(index)) {
+        const QString text = caption + QLatin1Char(' ') + value;
+        cut = cut || fm.horizontalAdvance(text) > room;
+        whole << text;
+    }
+    if (cut)
+        QToolTip::showText(event->globalPos(), whole.join(QLatin1Char('\n')), view);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 const QStaticText &RecordPanelDelegate::line(

@@ -21,14 +21,22 @@ struct RecordPanelGeometry {
 
     static constexpr int ThumbnailWidth = 83;
     static constexpr int ThumbnailHeight = 62;
-    QRect thumbnailRect() const { return { 2, 4, ThumbnailWidth, ThumbnailHeight }; }
+    static constexpr int MinimumDetailWidth = 200;
+    static constexpr int MinimumPanelHeight = 36;
+    // The thumbnail keeps its shape in rows lower than it.
+    QRect thumbnailRect() const
+    {
+        const int h = qMin(ThumbnailHeight, panelHeight - 8);
+        return { 2, 4, columns == 1 ? h * ThumbnailWidth / ThumbnailHeight : ThumbnailWidth, h };
+    }
     QRect checkBoxRect() const { return { checkBoxLeft, 4, 14, 14 }; }
     bool operator==(const RecordPanelGeometry &) const = default;
 };
 
 // Paints one item as its record panel: thumbnail, selection box and the
-// labelled fields; dark grey with silver text, the current item black with
-// lime (videos) or blue (pictures) text.
+// labelled fields in as many columns as the panel's width holds; dark grey
+// with light text, the current item black with lime (videos) or light blue
+// (pictures) text. A field cut short shows whole in the panel's tooltip.
 class RecordPanelDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -43,8 +51,13 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override;
 
 private:
+    QList<std::pair<QString, QString>> fieldLines(const QModelIndex &index) const;
+    QRect fieldArea(const QRect &cell) const;
+    static QFont fieldFont(const QFont &base);
     void paintFields(QPainter *painter, const QRect &area, const QModelIndex &index) const;
     const QStaticText &line(const QString &text, const QPainter &painter, int width) const;
 

@@ -56,7 +56,10 @@ void PlayerControls::build(QWidget &controlArea, QWidget &displayStrip)
     auto *track = new QSlider(Qt::Horizontal, pla);
     track->setObjectName(S("TrackB_V"));
     track->setEnabled(false);
-    grid->addWidget(track, 0, 0, 1, 6);
+    // Two rows of buttons under the position slider, the volume at the right.
+    constexpr int perRow = 8;
+    grid->setSpacing(1);
+    grid->addWidget(track, 0, 0, 1, perRow);
 
     auto *play = button(pla, S("SB_vpPlay"), S("Play"), S("Play selected video"));
     play->setEnabled(true);
@@ -89,7 +92,7 @@ void PlayerControls::build(QWidget &controlArea, QWidget &displayStrip)
     for (const auto &b : buttons) {
         grid->addWidget(button(pla, QLatin1String(b.name), QLatin1String(b.caption),
                             QLatin1String(b.hint), b.toggle),
-            1 + i / 6, i % 6);
+            1 + i / perRow, i % perRow);
         ++i;
     }
     // Webcasting a played file is not available yet.
@@ -99,7 +102,7 @@ void PlayerControls::build(QWidget &controlArea, QWidget &displayStrip)
     volume->setObjectName(S("TBar_Vol"));
     volume->setRange(0, 100);
     volume->setToolTip(S("Adjust speaker volume"));
-    grid->addWidget(volume, 1, 6, 4, 1);
+    grid->addWidget(volume, 0, perRow, 4, 1);
 
     addLayoutIfNone(controlArea);
     controlArea.layout()->addWidget(pla);
@@ -107,17 +110,21 @@ void PlayerControls::build(QWidget &controlArea, QWidget &displayStrip)
     addLayoutIfNone(displayStrip);
     auto *readouts = new QWidget(&displayStrip);
     readouts->setObjectName(S("Panel_PReadouts"));
-    auto *rl = new QHBoxLayout(readouts);
+    // Times and the repeat sign, the three frames below them.
+    auto *rl = new QGridLayout(readouts);
     rl->setContentsMargins(0, 0, 0, 0);
-    rl->addWidget(label(readouts, S("L_vpCurrent"), S("CURRENT")));
-    rl->addWidget(label(readouts, S("LED_PCurrent"), S("00:00:00")));
-    rl->addWidget(label(readouts, S("L_vpTotal"), S("TOTAL")));
-    rl->addWidget(label(readouts, S("LED_PTotal"), S("00:00:00")));
+    rl->setHorizontalSpacing(6);
+    rl->setVerticalSpacing(0);
+    rl->addWidget(label(readouts, S("L_vpCurrent"), S("CURRENT")), 0, 0);
+    rl->addWidget(label(readouts, S("LED_PCurrent"), S("00:00:00")), 0, 1);
+    rl->addWidget(label(readouts, S("L_vpTotal"), S("TOTAL")), 1, 0);
+    rl->addWidget(label(readouts, S("LED_PTotal"), S("00:00:00")), 1, 1);
     auto *repeat = label(readouts, S("Label_PRepeat"), S("REPEAT"));
     repeat->setStyleSheet(S("color: #005B00"));
-    rl->addWidget(repeat);
-    rl->addWidget(preview(readouts, S("ImageEnView_Min"), S("IN")));
-    rl->addWidget(preview(readouts, S("ImageEnView_Mout"), S("OUT")));
-    rl->addWidget(preview(readouts, S("ImageEnView_Cap"), QString()));
+    rl->addWidget(repeat, 0, 2);
+    rl->addWidget(preview(readouts, S("ImageEnView_Min"), S("IN")), 2, 0);
+    rl->addWidget(preview(readouts, S("ImageEnView_Mout"), S("OUT")), 2, 1);
+    rl->addWidget(preview(readouts, S("ImageEnView_Cap"), QString()), 2, 2);
+    rl->setColumnStretch(3, 1);
     displayStrip.layout()->addWidget(readouts);
 }
