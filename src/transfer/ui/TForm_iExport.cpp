@@ -1,5 +1,6 @@
 #include "transfer/ui/TForm_iExport.h"
 
+#include "database/Cursor.h"
 #include "transfer/PictureFiles.h"
 #include "transfer/ui/TransferHost.h"
 
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 TForm_iExport::TForm_iExport(
@@ -20,6 +23,14 @@ TForm_iExport::TForm_iExport(
         QStringLiteral("This wizard will guide you step by step to export images to folders "
                        "selected. To start, choose a folder to export to:"),
         188, 173);
+    m_preview = new QLabel;
+    m_preview->setObjectName(QStringLiteral("iEXPORT"));
+    m_preview->setAlignment(Qt::AlignCenter);
+    m_preview->setFixedSize(160, 120);
+    if (auto *first = qobject_cast<QVBoxLayout *>(m_pages->widget(0)->layout()))
+        first->addWidget(m_preview, 0, Qt::AlignHCenter);
+    connect(
+        m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { DBGrid1CellClick(row); });
 
     QVBoxLayout *p2 = addPage();
     p2->addWidget(title(QStringLiteral("IMAGE EXPORT WIZARD")));
@@ -73,6 +84,20 @@ TForm_iExport::TForm_iExport(
     connect(m_width, &QCheckBox::clicked, this, &TForm_iExport::CB_iWidthClick);
     connect(m_height, &QCheckBox::clicked, this, &TForm_iExport::CB_iHeightClick);
     CB_ConvertClick();
+}
+
+void TForm_iExport::DBGrid1CellClick(int row)
+{
+    m_preview->clear();
+    if (row < 0 || row >= m_listCursor.recordCount())
+        return;
+    const QString field = QStringLiteral("FullName");
+    const QString file
+        = m_listCursor.record(m_listCursor.keyAt(row), { field }).value(field).toString();
+    const QImage picture = PictureFiles::load(file, nullptr);
+    if (!picture.isNull())
+        m_preview->setPixmap(QPixmap::fromImage(
+            picture.scaled(m_preview->size(), Qt::KeepAspectRatio, Qt::FastTransformation)));
 }
 
 void TForm_iExport::CB_ConvertClick()

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 // The picture export wizard: destination, conversion options, then the copy
@@ -17,6 +18,7 @@ public:
     void CB_ConvertClick();
     void CB_iWidthClick();
     void CB_iHeightClick();
+    void DBGrid1CellClick(int row);
 
 protected:
     void SB_NextClick() override;
@@ -32,4 +34,5 @@ private:
     QCheckBox *m_height;
     QCheckBox *m_changeType;
     QComboBox *m_type;
+    QLabel *m_preview;
 };
