@@ -144,6 +144,35 @@ private slots:
         r.button("SB_icCrop")->click();
         QCOMPARE(r.view().image().size(), QSize(20, 20));
         QCOMPARE(at(r.view().image(), 10, 10), QColor(Qt::green));
+        r.button("SB_iUndo")->click();
+
+        // A lasso drawn point by point closes into a selection.
+        r.button("SB_icSelectLasso")->click();
+        IView &v = r.view();
+        auto w = [&v](int x, int y) { return v.toWidget(QPointF(x, y)).toPoint(); };
+        QTest::mousePress(&v, Qt::LeftButton, {}, w(2, 2));
+        for (const QPoint &p : { w(30, 2), w(30, 15), w(2, 15) }) {
+            QMouseEvent move(
+                QEvent::MouseMove, p, v.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&v, &move);
+        }
+        QTest::mouseRelease(&v, Qt::LeftButton, {}, w(2, 15));
+        QCOMPARE(v.selection().boundingRect().toRect(), QRect(2, 2, 28, 13));
+
+        // Dragging inside moves it; dragging its corner resizes it; the
+        // picture's border cuts it.
+        r.button("SB_icSelect")->click();
+        QTest::mouseClick(&v, Qt::RightButton, {}, w(1, 1));
+        r.drag(QRect(4, 4, 10, 10));
+        QCOMPARE(v.selection().boundingRect().toRect(), QRect(4, 4, 10, 10));
+        r.drag(QRect(8, 8, 5, 5)); // from inside, by (5, 5)
+        QCOMPARE(v.selection().boundingRect().toRect(), QRect(9, 9, 10, 10));
+        QTest::mousePress(&v, Qt::LeftButton, {}, w(19, 19));
+        QMouseEvent grow(QEvent::MouseMove, w(60, 25), v.mapToGlobal(w(60, 25)), Qt::LeftButton,
+            Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&v, &grow);
+        QTest::mouseRelease(&v, Qt::LeftButton, {}, w(60, 25));
+        QCOMPARE(v.selection().boundingRect().toRect(), QRect(9, 9, 31, 16));
     }
 
     void savingADescriptionLeavesFileAndThumbnail()
