@@ -21,6 +21,8 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace {
 
 #define S QStringLiteral
@@ -474,11 +476,17 @@ QRect availableArea(const QPoint &at)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// Stored sizes and places may be anything; a restored window always fits
-// the screen it is on.
-QRect fitToScreen(int left, int top, int width, int height)
+// Stored sizes and places may be anything; a restored window, frame
+// included, always fits the screen it is on.
+void placeOnScreen(QWidget &w, int left, int top, int width, int height)
 {
-    return LayoutMath::fitToArea(left, top, width, height, availableArea(QPoint(left, top)));
+    constexpr int kLargest = 1 << 20;
+    const QSize frame = w.frameGeometry().size() - w.size();
+    const QRect fitted
+        = LayoutMath::fitToArea(left, top, std::clamp(width, 0, kLargest) + frame.width(),
+            std::clamp(height, 0, kLargest) + frame.height(), availableArea(QPoint(left, top)));
+    w.move(fitted.topLeft());
+    w.resize(fitted.size() - frame);
 }
 
 } // namespace
@@ -524,9 +532,7 @@ void PreferencesForm::RestoreWindowStatus()
 {
     const WindowStatus s = WindowStatus::read(m_main.config());
     m_status = s;
-    const QRect main = fitToScreen(s.mainLeft, s.mainTop, s.mainWidth, s.mainHeight);
-    m_main.move(main.topLeft());
-    m_main.resize(main.size());
+    placeOnScreen(m_main, s.mainLeft, s.mainTop, s.mainWidth, s.mainHeight);
     for (auto [name, on] : { std::pair { S("SB_VCategory"), s.vCategory },
              std::pair { S("SB_VSearch"), s.vSearch }, std::pair { S("SB_iCategory"), s.iCategory },
              std::pair { S("SB_iSearch"), s.iSearch } }) {
@@ -568,9 +574,7 @@ void PreferencesForm::RestoreWindowStatus()
                 w->raise();
     }
     auto place = [](QWidget &w, const QRect &r) {
-        const QRect fitted = fitToScreen(r.left(), r.top(), r.width(), r.height());
-        w.move(fitted.topLeft());
-        w.resize(fitted.size());
+        placeOnScreen(w, r.left(), r.top(), r.width(), r.height());
     };
     place(m_main.formP(), s.windowP);
     place(m_main.formR(), s.windowR);

@@ -13,11 +13,11 @@ private slots:
     {
         TestProgramFolder folder(false);
         SingleInstance first(folder.path());
-        QVERIFY(first.acquire());
+        QCOMPARE(first.acquire(), SingleInstance::Start::Owner);
         QSignalSpy commands(&first, &SingleInstance::commandReceived);
 
         SingleInstance second(folder.path());
-        QVERIFY(!second.acquire());
+        QCOMPARE(second.acquire(), SingleInstance::Start::OtherRunning);
         // The second start talks from another thread while this one serves.
         QFuture<QByteArray> answer
             = QtConcurrent::run([&second] { return second.send("RAISE", 5000); });
@@ -29,7 +29,7 @@ private slots:
         // Another program folder is another instance.
         TestProgramFolder other(false);
         SingleInstance elsewhere(other.path());
-        QVERIFY(elsewhere.acquire());
+        QCOMPARE(elsewhere.acquire(), SingleInstance::Start::Owner);
     }
 
     void nobodyListeningAnswersEmpty()

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "app/DetachedWindow.h"
 #include "core/IniFile.h"
 
 #include <QGuiApplication>
@@ -111,9 +112,18 @@ private slots:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         {
             Run run(folder, session);
-            QVERIFY(area.contains(run.window->geometry()));
+            const QRect placed = run.window->frameGeometry();
+            QVERIFY2(area.contains(placed),
+                qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                               .arg(placed.x())
+                               .arg(placed.y())
+                               .arg(placed.width())
+                               .arg(placed.height())
+                               .arg(area.width())
+                               .arg(area.height())));
             for (QWidget *w : { &run.window->formP(), &run.window->formR(), &run.window->formI() })
-                QVERIFY2(w->width() <= area.width() && w->height() <= area.height(),
+                QVERIFY2(w->frameGeometry().width() <= area.width()
+                        && w->frameGeometry().height() <= area.height(),
                     qPrintable(w->objectName()));
             QVERIFY(run.c("Panel_vCat")->maximumHeight() <= area.height());
             QVERIFY(run.window->close());
