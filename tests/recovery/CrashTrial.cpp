@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
@@ -53,17 +52,8 @@ void CrashTrial::writeSettings() const
 
 namespace {
 
-qint64 lengthOf(const QString &status)
-{
-    // "length=HH:MM:SS"
-    const QRegularExpressionMatch m
-        = QRegularExpression(QStringLiteral("length=(\\d+):(\\d+):(\\d+)")).match(status);
-    if (!m.hasMatch())
-        return -1;
-    return (m.captured(1).toLongLong() * 3600 + m.captured(2).toLongLong() * 60
-               + m.captured(3).toLongLong())
-        * 1000;
-}
+// More than the headers of an AVI or WMV file.
+constexpr qint64 kHeaderBytes = 16 * 1024;
 
 QString fileOf(const QString &status)
 {
@@ -87,22 +77,25 @@ CrashTrial::Result CrashTrial::run(int killAfterMs)
         result.error = QStringLiteral("The program does not start.");
         return result;
     }
-    // The recording's start, measured from the first status that shows it
-    // running: asked at `asked`, it reported `length` already recorded, so
-    // the recording started no later than asked - length (whole seconds,
-    // rounded down, so this errs towards a longer recording).
+    // The recording counts from the moment its file first holds pictures
+    // beyond the headers: what the encoder has not produced yet is not the
+    // crash's loss (on a busy machine the encoders take a while to start).
     QElapsedTimer clock;
     clock.start();
-    qint64 startedAt = -1;
-    while (clock.elapsed() < 120000) {
-        const qint64 asked = clock.elapsed();
+    while (clock.elapsed() < 120000 && result.file.isEmpty()) {
         const QString status = remote(QStringLiteral("status"));
-        if (status.contains(QLatin1String("recording=yes"))) {
+        if (status.contains(QLatin1String("recording=yes")))
             result.file = fileOf(status);
-            startedAt = asked - std::max<qint64>(lengthOf(status), 0) - 1000;
+        else
+            QThread::msleep(200);
+    }
+    qint64 startedAt = -1;
+    while (!result.file.isEmpty() && clock.elapsed() < 120000) {
+        if (QFileInfo(result.file).size() > kHeaderBytes) {
+            startedAt = clock.elapsed();
             break;
         }
-        QThread::msleep(200);
+        QThread::msleep(20);
     }
     if (startedAt < 0) {
         app.kill();
@@ -110,14 +103,12 @@ CrashTrial::Result CrashTrial::run(int killAfterMs)
         result.error = QStringLiteral("The recording did not start.");
         return result;
     }
-    const qint64 killAt = startedAt + killAfterMs + 1000;
-    while (clock.elapsed() < killAt)
+    while (clock.elapsed() < startedAt + killAfterMs)
         QThread::msleep(5);
     const qint64 killedAt = clock.elapsed();
     ::kill(static_cast<pid_t>(app.processId()), SIGKILL);
     app.waitForFinished(30000);
-    // Started no earlier than startedAt + 1000 (the rounding above).
-    result.recordedMs = killedAt - (startedAt + 1000);
+    result.recordedMs = killedAt - startedAt;
     const MediaCheck check = RecordingRepair::decode(result.file);
     result.decodedMs = check.lengthMs;
     result.ok = check.decodes;

@@ -11,7 +11,8 @@ public:
         bool ok = false;
         QString error;
         QString file;
-        qint64 recordedMs = 0; // wall-clock time the recording ran before the kill
+        // Wall-clock time from the file first holding pictures to the kill.
+        qint64 recordedMs = 0;
         qint64 decodedMs = 0; // what the file decodes to right after the kill
         qint64 lossMs() const { return recordedMs - decodedMs; }
     };
