@@ -115,7 +115,8 @@ QWidget *recorderStrip(QWidget *parent)
     rl->setContentsMargins(4, 2, 4, 2);
     rl->setHorizontalSpacing(6);
     rl->setVerticalSpacing(0);
-    rl->setColumnStretch(3, 1);
+    // Spare width goes right of the read-outs, not into the height's box.
+    rl->setColumnStretch(4, 1);
     ledFont(r);
     rl->addWidget(label(r, S("Label_RStart"), S("00:00:00")));
     rl->addWidget(label(r, S("Label_RLength"), S("00:00:00")));
