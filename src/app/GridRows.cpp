@@ -11,10 +11,8 @@ void GridRows::apply(QWidget *grid, int rows)
 {
     if (!grid)
         return;
-    if (grid->metaObject()->indexOfProperty("rowCount") >= 0) {
-        grid->setProperty("rowCount", rows);
-        return;
-    }
+    // A library grid takes it through its property; any grid shows it there.
+    grid->setProperty("rowCount", rows);
     auto *list = qobject_cast<QListView *>(grid);
     if (!list)
         return;

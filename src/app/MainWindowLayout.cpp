@@ -78,6 +78,12 @@ QWidget *recorderPanel(QWidget *parent)
 // read-out is as wide as its text.
 void ledFont(QWidget *strip)
 {
+    // Black, with the idle display colour until a form lights it up.
+    strip->setAutoFillBackground(true);
+    QPalette dark = strip->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, QColor(91, 46, 0));
+    strip->setPalette(dark);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(QApplication::font().pointSizeF());
     font.setBold(true);
@@ -98,9 +104,9 @@ QWidget *recorderStrip(QWidget *parent)
         { S("Label21"), QRect(2, 1, 1, 1) },
         { S("Label_RHeight"), QRect(3, 1, 1, 1) },
         { S("Label_Rch"), QRect(0, 2, 1, 1) },
-        { S("Label_RSchedule"), QRect(1, 2, 3, 1) },
+        { S("Label_RSchedule"), QRect(1, 2, 2, 1) },
         { S("Label_RIntrusion"), QRect(0, 3, 1, 1) },
-        { S("L_Webcast"), QRect(1, 3, 3, 1) },
+        { S("L_Webcast"), QRect(1, 3, 2, 1) },
         { S("Label_RTimeCode"), QRect(0, 4, 1, 1) },
         { S("LED_TimeCode"), QRect(1, 4, 3, 1) },
         { S("ImageEnView_RCap"), QRect(0, 5, 2, 1) },
@@ -109,7 +115,8 @@ QWidget *recorderStrip(QWidget *parent)
     rl->setContentsMargins(4, 2, 4, 2);
     rl->setHorizontalSpacing(6);
     rl->setVerticalSpacing(0);
-    rl->setColumnStretch(3, 1);
+    // Spare width goes right of the read-outs, not into the height's box.
+    rl->setColumnStretch(4, 1);
     ledFont(r);
     rl->addWidget(label(r, S("Label_RStart"), S("00:00:00")));
     rl->addWidget(label(r, S("Label_RLength"), S("00:00:00")));

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 VerticalScrollArea::VerticalScrollArea(QWidget *parent)
     : QScrollArea(parent)
@@ -13,8 +14,10 @@ QSize VerticalScrollArea::minimumSizeHint() const
 {
     QSize hint = QScrollArea::minimumSizeHint();
     if (const QWidget *page = widget()) {
-        const int width = page->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width()
-            + 2 * frameWidth();
+        // Room for the vertical scroll bar however the style draws it.
+        const int bar = qMax(verticalScrollBar()->sizeHint().width(),
+            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+        const int width = page->minimumSizeHint().width() + bar + 2 * frameWidth() + 2;
         hint.setWidth(qMax(hint.width(), width));
     }
     return hint;

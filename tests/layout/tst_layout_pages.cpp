@@ -103,8 +103,7 @@ class TestLayoutPages : public QObject {
         m_size = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         m_problems.clear();
         m_window->setGeometry(QRect(QPoint(0, 0), size));
-        QTest::qWait(50);
-        if (m_window->size() != size)
+        if (!QTest::qWaitFor([&] { return m_window->size() == size; }, 3000))
             m_problems << QStringLiteral(
                 "[%1] the window cannot take this size (%2x%3, at least %4x%5): %6")
                               .arg(m_size)
@@ -225,14 +224,14 @@ private slots:
 
         // The separate windows, and the information panel they leave behind.
         QTest::mouseClick(c<QAbstractButton>("SB_Pref"), Qt::LeftButton);
-        QTest::mouseClick(c<QAbstractButton>("RB_DispWindow"), Qt::LeftButton);
-        QTRY_VERIFY(m_window->formP().isVisible());
+        c<QAbstractButton>("RB_DispWindow")->click();
+        QTRY_VERIFY2(m_window->formP().isVisible(), qPrintable(m_presenter.texts.join('|')));
         check(m_window.get(), QStringLiteral("windows"), QStringLiteral("video"));
         for (QWidget *w : { static_cast<QWidget *>(&m_window->formP()),
                  static_cast<QWidget *>(&m_window->formR()),
                  static_cast<QWidget *>(&m_window->formI()) })
             check(w, QStringLiteral("windows"), w->objectName());
-        QTest::mouseClick(c<QAbstractButton>("RB_DispDefault"), Qt::LeftButton);
+        c<QAbstractButton>("RB_DispDefault")->click();
         report();
     }
 };

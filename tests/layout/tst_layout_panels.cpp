@@ -136,6 +136,8 @@ private slots:
         if (page.startsWith(QLatin1String("SB_"))) {
             QTest::mouseClick(window.control<QAbstractButton>(page), Qt::LeftButton);
         } else {
+            QTest::mouseClick(
+                window.control<QAbstractButton>(QStringLiteral("SB_Video")), Qt::LeftButton);
             auto *tabs = window.control<QTabWidget>(QStringLiteral("PageControl_Lib"));
             QTabBar *bar = tabs->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, {},
