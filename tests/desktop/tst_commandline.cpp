@@ -143,7 +143,7 @@ private slots:
         // neither waits for it nor talks to it.
         TestProgramFolder folder;
         SingleInstance running(folder.path());
-        QVERIFY(running.acquire());
+        QCOMPARE(running.acquire(), SingleInstance::Start::Owner);
         QSignalSpy commands(&running, &SingleInstance::commandReceived);
         const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries);
 
