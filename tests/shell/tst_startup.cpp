@@ -30,7 +30,12 @@ private slots:
                      "SB_Config_BrowseImage", "LMEdit_Video", "LMEdit_Image" })
                 QVERIFY2(!run.c(n)->isEnabled(), n);
             QCOMPARE(run.c<QComboBox>("LCBox_VideoCodec")->currentIndex(), 0);
-            QCOMPARE(run.window->geometry().size(), QSize(1024, 742));
+            // The test screen (1280 x 1024) is larger than the default window,
+            // so the first run takes 80 % of its free area.
+            const QRect avail = run.window->screen()->availableGeometry();
+            QCOMPARE(run.window->geometry().size(),
+                QSize(avail.width() * 8 / 10, avail.height() * 8 / 10)
+                    .expandedTo(QSize(1024, 742)));
             // No page (the stacked ones included) forces the window wider.
             QVERIFY2(run.window->minimumSizeHint().width() <= 1024,
                 qPrintable(QString::number(run.window->minimumSizeHint().width())));
