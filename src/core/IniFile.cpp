@@ -58,9 +58,9 @@ void IniFile::parse(const QByteArray &data)
         lines.removeLast(); // the end of the last line
     for (const QByteArray &raw : lines) {
         QString line = decodeLine(raw);
-        if (line.endsWith(QLatin1Char('\r')))
+        while (line.endsWith(QLatin1Char('\r'))) // stray carriage returns end the line too
             line.chop(1);
-        if (line.startsWith(QChar(0xFEFF)))
+        while (line.startsWith(QChar(0xFEFF))) // byte-order marks, however many
             line.remove(0, 1);
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
