@@ -22,7 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const auto sql = filter->toSql(
             [](const QString &) { return std::optional<FieldType>(FieldType::Text); }, partial,
             &params, &error);
-        if (!sql || params.size() < filter->terms().size())
+        // Each term with a value passes it as a parameter; an empty prefix
+        // matches everything and needs none.
+        qsizetype valued = 0;
+        for (const FilterTerm &term : filter->terms())
+            valued += term.value.isEmpty() ? 0 : 1;
+        if (!sql || params.size() < valued)
             std::abort();
         // The values travel as parameters, never inside the SQL text: the
         // only quotes left are the empty text literals the SQL uses itself.
