@@ -2,6 +2,7 @@
 
 #include "database/Cursor.h"
 #include "database/TextForms.h"
+#include "library/ui/ElidingLabel.h"
 #include "pictures/ExifDisplay.h"
 #include "pictures/PictureLoader.h"
 #include "pictures/PictureSaver.h"
@@ -69,6 +70,13 @@ QScrollArea *scrolled(QWidget *parent, QWidget *content, const QString &name)
     area->setWidgetResizable(true);
     area->setWidget(content);
     return area;
+}
+
+// Value labels elide what does not fit; the tooltip always holds it whole.
+void showValue(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setToolTip(text);
 }
 
 } // namespace
@@ -221,45 +229,47 @@ QWidget *PictureForm::buildExifPage(QWidget *parent)
     auto *grid = new QGridLayout(content);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(0);
+    // One caption and value a row: the panel is narrow, so the page scrolls
+    // down, and a value too long for it is cut short with its tooltip whole.
     const auto &rows = ExifDisplay::rows();
-    const int half = int((rows.size() + 1) / 2);
-    for (int i = 0; i < rows.size(); ++i) {
-        const int r = i % half, c = (i / half) * 2;
-        grid->addWidget(new QLabel(QLatin1String(rows[i].caption), content), r, c);
-        auto *value = new QLabel(S("NA"), content);
-        value->setObjectName(QLatin1String(rows[i].label));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(value, r, c + 1);
+    for (int r = 0; r < rows.size(); ++r) {
+        grid->addWidget(new QLabel(QLatin1String(rows[r].caption), content), r, 0);
+        auto *value = new ElidingLabel(content);
+        value->setObjectName(QLatin1String(rows[r].label));
+        showValue(value, S("NA"));
+        grid->addWidget(value, r, 1);
         m_exif.insert(value->objectName(), value);
     }
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
     return scrolled(parent, content, S("Tab_iExif"));
 }
 
 QWidget *PictureForm::buildGeneralPage(QWidget *parent)
 {
+    // The description sits under the facts: side by side they do not fit
+    // the narrow panel. The page scrolls down when it is short.
     auto *content = new QWidget;
-    auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(4, 2, 4, 2);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(4, 2, 4, 2);
     auto *grid = new QGridLayout;
     grid->setVerticalSpacing(0);
     int r = 0;
     for (const auto &g : kGeneralRows) {
         grid->addWidget(new QLabel(QLatin1String(g.caption), content), r, 0);
-        auto *value = new QLabel(content);
+        auto *value = new ElidingLabel(content);
         value->setObjectName(QLatin1String(g.label));
         grid->addWidget(value, r++, 1);
         m_general.insert(QLatin1String(g.field), value);
     }
     grid->setColumnStretch(1, 1);
-    row->addLayout(grid, 3);
+    column->addLayout(grid);
     m_memo = new QPlainTextEdit(S("You can add/edit your description here"), content);
     m_memo->setObjectName(S("suiMemo_iiDescp"));
     m_memo->setToolTip(
         S("Click here to edit description. Use UP and DOWN key to scroll up or down."));
     m_memo->installEventFilter(new KeyUpFilter(m_memo, [this] { suiMemo_iiDescpKeyUp(); }));
-    row->addWidget(m_memo, 2);
+    m_memo->setMinimumHeight(m_memo->fontMetrics().lineSpacing() * 4);
+    column->addWidget(m_memo, 1);
     return scrolled(parent, content, S("Tab_iGeneral"));
 }
 
@@ -329,7 +339,7 @@ void PictureForm::ShowPictureExif(const QString &path)
     const QHash<QString, QString> texts = ExifDisplay::texts(path);
     for (auto it = texts.begin(); it != texts.end(); ++it) {
         if (QLabel *label = m_exif.value(it.key()))
-            label->setText(it.value());
+            showValue(label, it.value());
     }
 }
 
@@ -339,7 +349,7 @@ void PictureForm::fillGeneral(qint64 key)
     fields << S("Descp");
     const QVariantMap r = m_cursor.record(key, fields);
     for (auto it = m_general.begin(); it != m_general.end(); ++it)
-        it.value()->setText(r.value(it.key()).toString());
+        showValue(it.value(), r.value(it.key()).toString());
     m_memo->setPlainText(r.value(S("Descp")).toString());
 }
 

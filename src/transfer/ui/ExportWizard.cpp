@@ -58,6 +58,10 @@ void ExportWizard::buildFirstPage(
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setColumnWidth(0, nameWidth);
     m_grid->setColumnWidth(1, destWidth);
+    // The last column takes what the grid has left, so no column hides past its
+    // edge; scrolling by pixel lets that last column end exactly at the edge.
+    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     p1->addWidget(m_grid, 1);
 }
 

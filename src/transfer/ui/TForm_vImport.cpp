@@ -72,9 +72,11 @@ TForm_vImport::TForm_vImport(
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    const int widths[] = { 181, 62, 59, 59 };
-    for (int c = 0; c < 4; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
+    // The name takes what the grid has left after size, date and time, so no
+    // column hides past its edge.
+    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     p2->addWidget(m_grid, 1);
 
     QVBoxLayout *p3 = addPage();
