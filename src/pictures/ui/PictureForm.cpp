@@ -229,47 +229,53 @@ QWidget *PictureForm::buildExifPage(QWidget *parent)
     auto *grid = new QGridLayout(content);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(0);
-    // One caption and value a row: the panel is narrow, so the page scrolls
-    // down, and a value too long for it is cut short with its tooltip whole.
+    // Two captions and values a row, so the page stays short; in the narrow
+    // panel both are cut short as needed, their tooltips whole.
     const auto &rows = ExifDisplay::rows();
-    for (int r = 0; r < rows.size(); ++r) {
-        grid->addWidget(new QLabel(QLatin1String(rows[r].caption), content), r, 0);
+    const int half = int((rows.size() + 1) / 2);
+    for (int i = 0; i < rows.size(); ++i) {
+        const int r = i % half, c = (i / half) * 2;
+        auto *caption = new ElidingLabel(content);
+        showValue(caption, QLatin1String(rows[i].caption));
+        grid->addWidget(caption, r, c);
         auto *value = new ElidingLabel(content);
-        value->setObjectName(QLatin1String(rows[r].label));
+        value->setObjectName(QLatin1String(rows[i].label));
         showValue(value, S("NA"));
-        grid->addWidget(value, r, 1);
+        grid->addWidget(value, r, c + 1);
         m_exif.insert(value->objectName(), value);
     }
+    grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 2);
+    grid->setColumnStretch(3, 1);
     return scrolled(parent, content, S("Tab_iExif"));
 }
 
 QWidget *PictureForm::buildGeneralPage(QWidget *parent)
 {
-    // The description sits under the facts: side by side they do not fit
-    // the narrow panel. The page scrolls down when it is short.
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(4, 2, 4, 2);
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(4, 2, 4, 2);
     auto *grid = new QGridLayout;
     grid->setVerticalSpacing(0);
     int r = 0;
     for (const auto &g : kGeneralRows) {
-        grid->addWidget(new QLabel(QLatin1String(g.caption), content), r, 0);
+        auto *caption = new ElidingLabel(content);
+        showValue(caption, QLatin1String(g.caption));
+        grid->addWidget(caption, r, 0);
         auto *value = new ElidingLabel(content);
         value->setObjectName(QLatin1String(g.label));
         grid->addWidget(value, r++, 1);
         m_general.insert(QLatin1String(g.field), value);
     }
     grid->setColumnStretch(1, 1);
-    column->addLayout(grid);
+    row->addLayout(grid, 3);
     m_memo = new QPlainTextEdit(S("You can add/edit your description here"), content);
     m_memo->setObjectName(S("suiMemo_iiDescp"));
     m_memo->setToolTip(
         S("Click here to edit description. Use UP and DOWN key to scroll up or down."));
     m_memo->installEventFilter(new KeyUpFilter(m_memo, [this] { suiMemo_iiDescpKeyUp(); }));
-    m_memo->setMinimumHeight(m_memo->fontMetrics().lineSpacing() * 4);
-    column->addWidget(m_memo, 1);
+    row->addWidget(m_memo, 2);
     return scrolled(parent, content, S("Tab_iGeneral"));
 }
 
