@@ -22,7 +22,7 @@ private slots:
             QVERIFY2(table.contains(key), qPrintable(key));
             QVERIFY2(!table.text(key).isEmpty(), qPrintable(key));
         }
-        QCOMPARE(count, 134);
+        QCOMPARE(count, 136);
     }
 
     void textsKeepTheirBlanks_data()
