@@ -14,8 +14,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QIcon>
 #include <QMessageBox>
+#include <QThread>
 
 #include <cstdio>
 #include <exception>
@@ -41,21 +43,13 @@ int sendRemote(const QCoreApplication &app, const QString &word)
     const QString folder
         = ProgramLocation::resolve(app.arguments(), QCoreApplication::applicationDirPath())
               .folder();
+    // Only talks: a client never takes the lock, or a program starting at the
+    // same moment would find it held and give up.
     SingleInstance instance(folder);
-    switch (instance.acquire()) {
-    case SingleInstance::Start::Owner:
-        std::fprintf(
-            stderr, "framewarden: no running program to send \"%s\" to\n", qPrintable(word));
-        return 2;
-    case SingleInstance::Start::Failed:
-        std::fprintf(stderr, "framewarden: %s\n", qPrintable(instance.errorText()));
-        return 2;
-    case SingleInstance::Start::OtherRunning:
-        break;
-    }
     const QByteArray answer = instance.send(RemoteCommand::line(word), kRemoteWaitMs);
     if (answer.isEmpty()) {
-        std::fprintf(stderr, "framewarden: %s\n", qPrintable(instance.errorText()));
+        std::fprintf(stderr, "framewarden: %s; \"%s\" was not sent\n",
+            qPrintable(instance.errorText()), qPrintable(word));
         return 2;
     }
     for (const QByteArray &line : RemoteCommand::printedLines(answer))
@@ -89,6 +83,29 @@ bool prepareFolder(const ProgramLocation &location)
     return false;
 }
 
+// Takes the program folder, or raises the program that holds it. A holder
+// that does not answer may be just starting or just closing: we look again
+// for a few seconds before giving up.
+SingleInstance::Start acquireOrRaise(SingleInstance &instance)
+{
+    const QDeadlineTimer deadline(kRemoteWaitMs);
+    for (;;) {
+        const SingleInstance::Start start = instance.acquire();
+        if (start != SingleInstance::Start::OtherRunning)
+            return start;
+        if (!instance.send("RAISE", 1000).isEmpty()) {
+            std::fprintf(stderr, "framewarden: already running\n");
+            return start;
+        }
+        if (deadline.hasExpired()) {
+            std::fprintf(stderr, "framewarden: already running, but %s\n",
+                qPrintable(instance.errorText()));
+            return start;
+        }
+        QThread::msleep(200);
+    }
+}
+
 int run(QApplication &app, StartAhead &ahead)
 {
     const ProgramLocation location
@@ -99,19 +116,11 @@ int run(QApplication &app, StartAhead &ahead)
 
     // One program per program folder: a later start raises the first one.
     SingleInstance instance(folder);
-    switch (instance.acquire()) {
+    switch (acquireOrRaise(instance)) {
     case SingleInstance::Start::Owner:
         break;
-    case SingleInstance::Start::OtherRunning: {
-        const QByteArray answer = instance.send("RAISE");
-        if (!answer.isEmpty()) {
-            std::fprintf(stderr, "framewarden: already running\n");
-            return 0;
-        }
-        std::fprintf(
-            stderr, "framewarden: already running, but %s\n", qPrintable(instance.errorText()));
-        return 1;
-    }
+    case SingleInstance::Start::OtherRunning:
+        return instance.errorText().isEmpty() ? 0 : 1;
     case SingleInstance::Start::Failed:
         return startFailed(instance.errorText());
     }

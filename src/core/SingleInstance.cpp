@@ -1,5 +1,6 @@
 #include "core/SingleInstance.h"
 
+#include "core/FileLock.h"
 #include "core/InstanceConnection.h"
 
 #include <QCryptographicHash>
@@ -104,8 +105,7 @@ SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
         = dir + QStringLiteral("/framewarden-") + QString::fromLatin1(folderHash(programFolder));
     m_serverName = base + QStringLiteral(".sock");
     m_lockPath = base + QStringLiteral(".lock");
-    m_lock = std::make_unique<QLockFile>(m_lockPath);
-    m_lock->setStaleLockTime(0);
+    m_lock = std::make_unique<FileLock>(m_lockPath);
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -114,17 +114,14 @@ SingleInstance::Start SingleInstance::acquire()
 {
     if (!m_lock)
         return Start::Failed; // m_error says why
-    if (!m_lock->tryLock(0)) {
-        // A lock left by a process that died is taken over.
-        const bool held = m_lock->error() == QLockFile::LockFailedError;
-        if (held && m_lock->removeStaleLockFile() && m_lock->tryLock(0)) {
-            // taken over
-        } else if (held) {
-            return Start::OtherRunning;
-        } else {
-            m_error = QStringLiteral("cannot make the lock file %1").arg(m_lockPath);
-            return Start::Failed;
-        }
+    switch (m_lock->tryLock()) {
+    case FileLock::Result::Locked:
+        break;
+    case FileLock::Result::Held:
+        return Start::OtherRunning;
+    case FileLock::Result::Failed:
+        m_error = m_lock->errorText();
+        return Start::Failed;
     }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

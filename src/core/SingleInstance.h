@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -10,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class FileLock;
 class QLocalServer;
 
 // Keeps one running program per program folder. The first process holds a
@@ -81,7 +81,7 @@ private:
     QString m_error;
     QString m_serverName;
     QString m_lockPath;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<FileLock> m_lock;
     QLocalServer *m_server = nullptr;
     std::function<QByteArray(const QByteArray &)> m_answerer;
     Limits m_limits;

@@ -5,6 +5,12 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 class TestSingleInstance : public QObject {
     Q_OBJECT
 
@@ -30,6 +36,47 @@ private slots:
         TestProgramFolder other(false);
         SingleInstance elsewhere(other.path());
         QCOMPARE(elsewhere.acquire(), SingleInstance::Start::Owner);
+    }
+
+    // A holder killed outright frees the folder at once, even before anyone
+    // has collected its exit (it is still in the process table then, so its
+    // number alone would say it still runs).
+    void killedHolderFreesTheFolderAtOnce()
+    {
+        TestProgramFolder folder(false);
+        const QByteArray lockPath = QFile::encodeName(SingleInstance(folder.path()).lockPath());
+        int ready[2];
+        QVERIFY(pipe(ready) == 0);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Only plain system calls between fork and the kill.
+            const int fd = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            const char ok = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
+            (void)!write(ready[1], &ok, 1);
+            for (;;)
+                pause();
+        }
+        close(ready[1]);
+        char ok = 0;
+        QCOMPARE(read(ready[0], &ok, 1), ssize_t(1));
+        close(ready[0]);
+        QCOMPARE(ok, '1');
+        {
+            SingleInstance blocked(folder.path());
+            QCOMPARE(blocked.acquire(), SingleInstance::Start::OtherRunning);
+        }
+        QCOMPARE(kill(child, SIGKILL), 0);
+        // Dead but not yet collected.
+        const auto isZombie = [child] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+            return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+        };
+        QTRY_VERIFY(isZombie());
+        SingleInstance next(folder.path());
+        QCOMPARE(next.acquire(), SingleInstance::Start::Owner);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
     }
 
     void nobodyListeningAnswersEmpty()
