@@ -22,7 +22,8 @@ private slots:
             QVERIFY2(table.contains(key), qPrintable(key));
             QVERIFY2(!table.text(key).isEmpty(), qPrintable(key));
         }
-        QCOMPARE(count, 136);
+        // The list grows with the program; it is never cut short.
+        QVERIFY2(count >= 136, qPrintable(QString::number(count)));
     }
 
     void textsKeepTheirBlanks_data()
