@@ -48,8 +48,10 @@ ExportJob::Result ExportJob::run(const Row &row, const Options &options)
     const QString to = target(row, options);
     if (!options.convert) {
         r.startKey = QStringLiteral("MSG0074");
-        r.statusKey = FileTransfer::copy(row.fullName, to, &r.reason) ? QStringLiteral("MSG0076")
-                                                                      : QStringLiteral("MSG0075");
+        r.statusKey = FileTransfer::copy(row.fullName, to, &r.reason, {}, nullptr,
+                          FileTransfer::Durability::Cached)
+            ? QStringLiteral("MSG0076")
+            : QStringLiteral("MSG0075");
         return r;
     }
     r.startKey = QStringLiteral("MSG0814");

@@ -78,7 +78,8 @@ PictureImportJob::Result PictureImportJob::run(
                 r.reason);
         r.picture.file = row.fullName;
         if (options.mode == Mode::Copy) {
-            if (!FileTransfer::copy(row.fullName, target, &r.reason))
+            if (!FileTransfer::copy(
+                    row.fullName, target, &r.reason, {}, nullptr, FileTransfer::Durability::Cached))
                 return failed(Outcome::CopyFailed, r.reason);
             r.picture.file = target;
         }

@@ -1,6 +1,8 @@
 #include "transfer/PictureImportRun.h"
 
 #include "database/Cursor.h"
+#include "database/Database.h"
+#include "database/Transaction.h"
 #include "transfer/TransferNames.h"
 
 #include <QThread>
@@ -54,6 +56,7 @@ void PictureImportRun::start(const QList<ImportRow> &rows, const PictureImportJo
     m_dispatched = 0;
     m_recorded = 0;
     m_cancelled = false;
+    m_cancelFlag = std::make_shared<std::atomic<bool>>(false);
     m_stopped = false;
     m_running = true;
     emit progress(0);
@@ -63,8 +66,10 @@ void PictureImportRun::start(const QList<ImportRow> &rows, const PictureImportJo
 
 void PictureImportRun::dispatch()
 {
-    const int lanes = std::max(1, QThread::idealThreadCount());
-    while (!m_cancelled && !m_stopped && m_dispatched < m_rows.size() && m_jobs.size() < lanes) {
+    // The workers run as many as there are cores; the queue behind them lets
+    // the records of several files share one commit.
+    const int inFlight = 4 * std::max(1, QThread::idealThreadCount()) + 8;
+    while (!m_cancelled && !m_stopped && m_dispatched < m_rows.size() && m_jobs.size() < inFlight) {
         const int index = m_dispatched;
         const ImportRow row = m_rows.at(index);
         const QDateTime now = m_clock();
@@ -83,10 +88,15 @@ void PictureImportRun::dispatch()
         }
         m_times.append(now);
         ++m_dispatched;
-        auto *job = new QFutureWatcher<PictureImportJob::Result>(this);
+        auto *job = new QFutureWatcher<Outcome>(this);
         m_jobs.insert(index, job);
         connect(job, &QFutureWatcherBase::finished, this, [this, index] { collect(index); });
-        job->setFuture(QtConcurrent::run(&PictureImportJob::run, row, m_options, target));
+        job->setFuture(QtConcurrent::run(
+            [cancel = m_cancelFlag, row, options = m_options, target]() -> Outcome {
+                if (cancel->load())
+                    return std::nullopt;
+                return PictureImportJob::run(row, options, target);
+            }));
     }
 }
 
@@ -97,26 +107,68 @@ void PictureImportRun::collect(int index)
         return;
     m_done.insert(index, job->result());
     job->deleteLater();
-    flush();
+    // Files that finish together are recorded together: the flush waits
+    // behind the other finished jobs already queued.
+    if (m_flushPending)
+        return;
+    m_flushPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_flushPending = false;
+            flush();
+        },
+        Qt::QueuedConnection);
+}
+
+PictureImportRun::Line PictureImportRun::record(
+    int index, const PictureImportJob::Result &r, bool *appended)
+{
+    Line line { m_rows.at(index).name, statusKey(r.outcome), r.reason };
+    *appended = false;
+    if (r.outcome == PictureImportJob::Outcome::Done) {
+        *appended = ImportRecords::appendPicture(
+            m_library, m_rows.at(index), r.picture, m_times.at(index));
+        if (!*appended) {
+            line.status = QStringLiteral("MSG0812");
+            line.reason = m_library.errorText();
+        }
+    }
+    m_taken.remove(r.picture.file);
+    return line;
 }
 
 void PictureImportRun::flush()
 {
-    while (m_done.contains(m_recorded)) {
-        const PictureImportJob::Result r = m_done.take(m_recorded);
-        const ImportRow &row = m_rows.at(m_recorded);
-        QString status = statusKey(r.outcome);
-        QString reason = r.reason;
-        if (r.outcome == PictureImportJob::Outcome::Done
-            && !ImportRecords::appendPicture(m_library, row, r.picture, m_times.at(m_recorded))) {
-            status = QStringLiteral("MSG0812");
-            reason = m_library.errorText();
+    // Every record that is ready, in the list's order, in one commit.
+    QList<Line> lines;
+    QList<int> appended;
+    const int before = m_recorded;
+    {
+        std::optional<Transaction> batch;
+        while (m_done.contains(m_recorded)) {
+            const Outcome r = m_done.take(m_recorded);
+            ++m_recorded;
+            if (!r)
+                continue; // queued when the run was cancelled: never started
+            if (!batch && r->outcome == PictureImportJob::Outcome::Done)
+                batch.emplace(m_library.database());
+            bool added = false;
+            lines.append(record(m_recorded - 1, *r, &added));
+            if (added)
+                appended.append(int(lines.size()) - 1);
         }
-        m_taken.remove(r.picture.file);
-        ++m_recorded;
-        emit fileFinished(startKey(m_options), row.name, status, reason);
-        emit progress(m_recorded);
+        if (batch && batch->isActive() && !batch->commit()) {
+            const QString reason = m_library.database().errorText();
+            for (int i : std::as_const(appended))
+                lines[i] = { lines[i].name, QStringLiteral("MSG0812"), reason };
+            m_library.refresh();
+        }
     }
+    for (const Line &line : std::as_const(lines))
+        emit fileFinished(startKey(m_options), line.name, line.status, line.reason);
+    if (m_recorded != before)
+        emit progress(m_recorded);
     dispatch();
     if (m_running && m_jobs.isEmpty() && m_recorded == m_dispatched
         && (m_cancelled || m_stopped || m_dispatched == m_rows.size())) {

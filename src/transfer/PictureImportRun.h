@@ -8,14 +8,18 @@
 #include <QObject>
 #include <QSet>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class Cursor;
 
 // A picture import run: the files are read, copied or converted on worker
-// threads (as many at a time as there are cores) and their records appended
-// on the Qt thread in the list's order. Cancel stops taking new files; the
-// files under way are finished and recorded.
+// threads (as many at a time as there are cores, a few more queued) and
+// their records appended on the Qt thread in the list's order, those that
+// are ready together in one transaction. Cancel stops taking new files; the
+// files under way are finished and recorded, the queued ones left alone.
 class PictureImportRun : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +30,11 @@ public:
 
     void start(const QList<ImportRow> &rows, const PictureImportJob::Options &options,
         const QString &pictureFolder);
-    void cancel() { m_cancelled = true; }
+    void cancel()
+    {
+        m_cancelled = true;
+        m_cancelFlag->store(true);
+    }
     bool isRunning() const { return m_running; }
 
     // Message keys of a finished file's log line.
@@ -47,6 +55,13 @@ private:
     void dispatch();
     void collect(int index);
     void flush();
+    using Outcome = std::optional<PictureImportJob::Result>; // empty: skipped after a cancel
+    struct Line {
+        QString name;
+        QString status;
+        QString reason;
+    };
+    Line record(int index, const PictureImportJob::Result &r, bool *appended);
 
     Cursor &m_library;
     std::function<QDateTime()> m_clock;
@@ -54,12 +69,14 @@ private:
     PictureImportJob::Options m_options;
     QString m_folder;
     QList<QDateTime> m_times;
-    QHash<int, QFutureWatcher<PictureImportJob::Result> *> m_jobs;
-    QHash<int, PictureImportJob::Result> m_done;
+    QHash<int, QFutureWatcher<Outcome> *> m_jobs;
+    QHash<int, Outcome> m_done;
+    std::shared_ptr<std::atomic<bool>> m_cancelFlag = std::make_shared<std::atomic<bool>>(false);
     QSet<QString> m_taken;
     int m_dispatched = 0;
     int m_recorded = 0;
     bool m_running = false;
     bool m_cancelled = false;
     bool m_stopped = false;
+    bool m_flushPending = false;
 };

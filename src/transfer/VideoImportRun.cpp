@@ -64,7 +64,10 @@ void VideoImportRun::next()
         m_target = TransferNames::freeName(day, m_now, QLatin1Char('~') + row.name).file;
         m_copy->setFuture(QtConcurrent::run([from = row.fullName, to = m_target] {
             QString error;
-            return FileTransfer::copy(from, to, &error) ? QString() : error;
+            return FileTransfer::copy(
+                       from, to, &error, {}, nullptr, FileTransfer::Durability::Cached)
+                ? QString()
+                : error;
         }));
         return;
     }

@@ -18,6 +18,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 template<class T = QWidget> T *c(QWidget &w, const char *name)
@@ -137,6 +140,82 @@ private slots:
         QVERIFY(QFile::exists(a + "photo's 1.jpg"));
         QCOMPARE(QDir(day).entryList(QDir::Files).size(), 2);
         QCOMPARE(im.fx.host().changed, QList<bool>({ false }));
+    }
+
+    // Names the file system allows but a text form cannot hold, names at the
+    // length limit, and a library folder that cannot be written: each file
+    // gets its line, only the good ones get records.
+    void awkwardNamesAndAnUnwritableFolder()
+    {
+        Import im;
+        const QString src = im.fx.folder(QStringLiteral("src"));
+        // "café.png" in Latin-1: not valid UTF-8.
+        const QByteArray latin1 = QFile::encodeName(src) + "caf\xe9.png";
+        {
+            QFile raw;
+            const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT, 0644);
+            QVERIFY(fd >= 0 && raw.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+            QImage(8, 8, QImage::Format_RGB32).save(&raw, "PNG");
+        }
+        // Listings leave such a name out; a chooser that shows it hands it
+        // over decoded, with the bad byte replaced.
+        const QString undecodable = QFile::decodeName(latin1);
+        const QString longName = QString(246, QLatin1Char('n')) + QStringLiteral(".png");
+        QVERIFY(TransferFixture::writePicture(src + longName, 16, 12, "PNG"));
+        click(im.form, "SB_Next");
+        im.add({ undecodable, src + longName });
+        QVERIFY(TransferFixture::runAndWait(im.form));
+        QStringList log = TransferFixture::logLines(im.form, "Memo1");
+        QCOMPARE(log.size(), 3);
+        QVERIFY2(log.filter("DONE.").size() == 1, qPrintable(log.join('\n')));
+        QVERIFY2(log.filter("FAILED").size() == 1, qPrintable(log.join('\n')));
+        auto recs = im.fx.records(LibraryKind::Picture, { "File" });
+        QCOMPARE(recs.size(), 1);
+        const QString kept = recs[0]["File"].toString();
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(QFile::encodeName(QFileInfo(kept).fileName()).size() <= 255);
+        QCOMPARE(::access(latin1.constData(), F_OK), 0); // the source stays
+
+        // The picture folder lies under a plain file: nothing can be made there.
+        Import blocked;
+        QVERIFY(TransferFixture::writeFile(blocked.fx.host().pictures + "plain", "x"));
+        blocked.fx.host().pictures += QStringLiteral("plain/");
+        const QString src2 = blocked.fx.folder(QStringLiteral("src"));
+        QVERIFY(TransferFixture::writePicture(src2 + "one.png", 16, 12, "PNG"));
+        QVERIFY(TransferFixture::writePicture(src2 + "two.png", 16, 12, "PNG"));
+        click(blocked.form, "SB_Next");
+        blocked.add({ src2 + "one.png", src2 + "two.png" });
+        QVERIFY(TransferFixture::runAndWait(blocked.form));
+        // The day folder cannot be made: the run stops at once and says so.
+        QCOMPARE(blocked.fx.host().errors,
+            QStringList({ blocked.fx.host().message(QStringLiteral("MSG0049")) }));
+        QCOMPARE(blocked.fx.count(LibraryKind::Picture), 0);
+        QVERIFY(QFile::exists(src2 + "one.png"));
+    }
+
+    // A long list is listed, recorded and logged whole.
+    void fiveThousandFiles()
+    {
+        constexpr int kMany = 5000;
+        Import im;
+        const QString src = im.fx.folder(QStringLiteral("many"));
+        QImage tiny(4, 4, QImage::Format_RGB32);
+        tiny.fill(Qt::darkCyan);
+        QStringList files;
+        for (int i = 0; i < kMany; ++i) {
+            files << src + QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0'));
+            QVERIFY(tiny.save(files.last(), "PNG"));
+        }
+        click(im.form, "RB_iRecord");
+        click(im.form, "SB_Next");
+        QCOMPARE(c<QStackedWidget>(im.form, "PageControl1")->currentIndex(), 1);
+        im.add(files);
+        QCOMPARE(im.gridNames().size(), kMany);
+        QVERIFY(TransferFixture::runAndWait(im.form, 600000));
+        const QStringList log = TransferFixture::logLines(im.form, "Memo1");
+        QCOMPARE(log.filter("DONE.").size(), kMany);
+        QCOMPARE(log.first(), "IMPORTING 'p0001.png' ... DONE.");
+        QCOMPARE(im.fx.count(LibraryKind::Picture), kMany);
     }
 
     void convertResizesAndChangesType()
