@@ -1,5 +1,7 @@
 #include "pictures/PictureLoader.h"
 
+#include "pictures/MagickCodec.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -40,7 +42,15 @@ PictureLoader::Header PictureLoader::readHeader(const QString &path)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) {
-        h.errorKey = kNotPicture;
+        // PCX, which Qt does not read: its header gives the size.
+        h.size = MagickCodec::pcxSize(path);
+        if (!h.size.isValid()) {
+            h.errorKey = kNotPicture;
+            return h;
+        }
+        h.format = "pcx";
+        if (qint64(h.size.width()) * h.size.height() > MaxPixels)
+            h.errorKey = kTooLarge;
         return h;
     }
     h.format = reader.format();
@@ -62,6 +72,26 @@ PictureLoader::Header PictureLoader::readHeader(const QString &path)
     return h;
 }
 
+namespace {
+
+PictureLoader::Result loadPcx(const QString &path, const QSize &reduceTo, PictureLoader::Result r)
+{
+    QString reason;
+    QImage image = MagickCodec::load(path, "PCX", &reason);
+    if (image.isNull()) {
+        r.errorKey = kDamaged;
+        return r;
+    }
+    r.fullSize = image.size();
+    if (reduceTo.isValid()
+        && (image.width() > reduceTo.width() || image.height() > reduceTo.height()))
+        image = image.scaled(reduceTo, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    r.image = std::move(image);
+    return r;
+}
+
+} // namespace
+
 PictureLoader::Result PictureLoader::load(const QString &path, const QSize &reduceTo)
 {
     Result r;
@@ -71,6 +101,8 @@ PictureLoader::Result PictureLoader::load(const QString &path, const QSize &redu
         return r;
     }
     r.fullSize = h.size;
+    if (h.format == "pcx")
+        return loadPcx(path, reduceTo, std::move(r));
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);

@@ -1,6 +1,7 @@
 #include "pictures/PictureSaver.h"
 
 #include "pictures/ExifSession.h"
+#include "pictures/MagickCodec.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -78,6 +79,14 @@ QByteArray withMetadata(const QByteArray &encoded, const QString &source, const 
 QByteArray PictureSaver::encode(const QImage &image, const QString &path, QString *errorKey)
 {
     const QByteArray format = formatOf(path);
+    if (format == "gif" || format == "pcx") {
+        // Qt has no writer for these.
+        QString reason;
+        const QByteArray bytes = MagickCodec::encode(image, format.toUpper().constData(), &reason);
+        if (bytes.isEmpty())
+            *errorKey = kWriteFailed;
+        return bytes;
+    }
     if (!QImageWriter::supportedImageFormats().contains(format)) {
         *errorKey = kNoWriter;
         return {};

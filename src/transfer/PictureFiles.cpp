@@ -1,5 +1,6 @@
 #include "transfer/PictureFiles.h"
 
+#include "pictures/MagickCodec.h"
 #include "transfer/CurWriter.h"
 #include "transfer/EmfWriter.h"
 #include "transfer/WmfWriter.h"
@@ -12,65 +13,7 @@
 #include <QImageWriter>
 #include <QTemporaryFile>
 
-#include <Magick++.h>
-
-#include <mutex>
-
 namespace {
-
-void startMagick()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
-}
-
-// PCX and other formats Qt cannot read: the bytes go to Magick++ with the
-// format named, so the file name is never interpreted.
-QImage loadWithMagick(const QString &path, const char *format, QString *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
-    startMagick();
-    try {
-        Magick::Image image;
-        image.magick(format);
-        image.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
-        const int w = int(image.columns());
-        const int h = int(image.rows());
-        QImage out(w, h, QImage::Format_RGB888);
-        for (int y = 0; y < h; ++y)
-            image.write(0, y, size_t(w), 1, "RGB", Magick::CharPixel, out.scanLine(y));
-        return out;
-    } catch (const std::exception &e) {
-        *error = QString::fromLocal8Bit(e.what());
-        return {};
-    }
-}
-
-QByteArray encodeWithMagick(const QImage &picture, const char *format, QString *error)
-{
-    startMagick();
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    QByteArray tight;
-    tight.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
-    for (int y = 0; y < rgb.height(); ++y)
-        tight.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
-    try {
-        Magick::Image image(
-            size_t(rgb.width()), size_t(rgb.height()), "RGB", Magick::CharPixel, tight.constData());
-        image.magick(format);
-        Magick::Blob blob;
-        image.write(&blob);
-        return QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
-    } catch (const std::exception &e) {
-        *error = QString::fromLocal8Bit(e.what());
-        return {};
-    }
-}
 
 QByteArray encodeWithQt(const QImage &picture, const char *format, QString *error)
 {
@@ -83,15 +26,6 @@ QByteArray encodeWithQt(const QImage &picture, const char *format, QString *erro
         return {};
     }
     return bytes;
-}
-
-bool isPcx(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(4);
-    return head.size() == 4 && head[0] == char(0x0A) && uchar(head[1]) <= 5 && head[2] == 1;
 }
 
 } // namespace
@@ -113,8 +47,8 @@ QImage PictureFiles::load(const QString &path, QString *error)
     QImage image = reader.read();
     if (image.isNull()) {
         reason = reader.errorString();
-        if (isPcx(path))
-            image = loadWithMagick(path, "PCX", &reason);
+        if (MagickCodec::pcxSize(path).isValid())
+            image = MagickCodec::load(path, "PCX", &reason);
     }
     if (image.isNull() && error)
         *error = reason.isEmpty() ? QStringLiteral("not a picture") : reason;
@@ -135,7 +69,7 @@ QByteArray PictureFiles::encode(const QImage &picture, const QString &extension,
     else if (ext == QLatin1String("wmf"))
         bytes = WmfWriter::encode(picture);
     else if (ext == QLatin1String("gif") || ext == QLatin1String("pcx"))
-        bytes = encodeWithMagick(picture, ext == QLatin1String("gif") ? "GIF" : "PCX", &reason);
+        bytes = MagickCodec::encode(picture, ext == QLatin1String("gif") ? "GIF" : "PCX", &reason);
     else if (ext == QLatin1String("ico")) {
         const QImage icon
             = picture.width() > CurWriter::kMaxSide || picture.height() > CurWriter::kMaxSide

@@ -300,9 +300,44 @@ private slots:
         r = PictureSaver::save(quarters(10, 10), path("nofolder/x.png"));
         QCOMPARE(r.errorKey, QString("MSG0705"));
         // A kind we cannot write.
-        QVERIFY(save(quarters(30, 30), path("anim.gif")) || textFile(path("anim.gif"), "GIF89a"));
+        QVERIFY(textFile(path("drawing.svg"), "<svg xmlns='http://www.w3.org/2000/svg'/>"));
+        const QByteArray svg = readAll(path("drawing.svg"));
         QCOMPARE(
-            PictureSaver::save(quarters(10, 10), path("anim.gif")).errorKey, QString("MSG0707"));
+            PictureSaver::save(quarters(10, 10), path("drawing.svg")).errorKey, QString("MSG0707"));
+        QCOMPARE(readAll(path("drawing.svg")), svg);
+    }
+
+    // Kinds Qt cannot write (GIF) or read (PCX) are shown, edited and saved
+    // in their own format all the same.
+    void gifAndPcxAreSavedInTheirOwnFormat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("gif") << "edit.gif" << QByteArray("GIF8");
+        QTest::newRow("pcx") << "edit.pcx" << QByteArray("\x0a");
+    }
+
+    void gifAndPcxAreSavedInTheirOwnFormat()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, magic);
+        const QString file = m_dir.filePath(name);
+        QVERIFY(PictureSaver::save(quarters(40, 20), file).ok());
+        QVERIFY(readAll(file).startsWith(magic));
+        PictureLoader::Result shown = PictureLoader::load(file, {});
+        QVERIFY2(shown.errorKey.isEmpty(), qPrintable(shown.errorKey));
+        QCOMPARE(shown.fullSize, QSize(40, 20));
+        QCOMPARE(shown.image.pixelColor(2, 2), QColor(Qt::red));
+        // Mirrored and saved over itself.
+        QVERIFY(PictureSaver::save(shown.image.mirrored(true, false), file).ok());
+        shown = PictureLoader::load(file, {});
+        QCOMPARE(shown.image.pixelColor(2, 2), QColor(Qt::green));
+        QCOMPARE(shown.image.pixelColor(2, 17), QColor(Qt::white));
+        // A reduced view of a large one keeps its full size.
+        QVERIFY(PictureSaver::save(quarters(400, 300), file).ok());
+        shown = PictureLoader::load(file, QSize(100, 100));
+        QCOMPARE(shown.fullSize, QSize(400, 300));
+        QCOMPARE(shown.image.size(), QSize(100, 75));
     }
 };
 
