@@ -13,6 +13,7 @@
 #include "pictures/ui/PictureForm.h"
 #include "pictures/ui/PictureHost.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 #define S QStringLiteral
@@ -172,4 +173,10 @@ PicturesInstall::PicturesInstall(TFormMain &main)
     pages.showPictureItem = [form = m_form](qint64 key) { form->DBImage_IClick(key); };
     connect(&pages.image().grid(), &LibraryGridView::thumbnailDoubleClicked, m_form,
         [form = m_form] { form->iViewDblClick(); });
+    // The thumbnails losing the focus to another part of the window.
+    connect(qApp, &QApplication::focusChanged, m_form,
+        [grid = &pages.image().grid(), form = m_form](QWidget *old, QWidget *now) {
+            if (old == grid && now && now->window() == grid->window())
+                form->DBImage_IExit(now);
+        });
 }

@@ -175,6 +175,50 @@ private slots:
         QCOMPARE(v.selection().boundingRect().toRect(), QRect(9, 9, 31, 16));
     }
 
+    // Edits stay while the user goes on to the description or the picture,
+    // and are dropped when the thumbnails lose the focus to the rest of the
+    // window.
+    void leavingTheThumbnailsDropsUnsavedEdits()
+    {
+        PictureRun r;
+        QVERIFY(save(quarters(40, 20), r.file("f.png")));
+        r.click(r.add(r.file("f.png")));
+        QWidget &win = r.window();
+        win.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&win));
+        LibraryGridView &grid = r.page().grid();
+        grid.setFocus();
+        QTRY_VERIFY(grid.hasFocus());
+        r.button("SB_icFlipH")->click();
+        auto *update = r.button("SB_iiUpdate");
+        QCOMPARE(update->property("tag").toInt(), 1);
+
+        auto *memo = r.c<QPlainTextEdit>("suiMemo_iiDescp");
+        r.c<QTabWidget>("PageControl_Pic")->setCurrentIndex(1);
+        memo->setFocus();
+        QTRY_VERIFY(memo->hasFocus());
+        QCOMPARE(update->property("tag").toInt(), 1);
+        QVERIFY(update->isEnabled());
+
+        grid.setFocus();
+        QTRY_VERIFY(grid.hasFocus());
+        QWidget *elsewhere = nullptr;
+        for (QWidget *w : win.findChildren<QWidget *>()) {
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)
+                && w != &grid && !r.form().controlPanel()->isAncestorOf(w)
+                && !r.view().parentWidget()->isAncestorOf(w) && !grid.isAncestorOf(w)
+                && w->window() == &win) {
+                elsewhere = w;
+                break;
+            }
+        }
+        QVERIFY(elsewhere);
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+        QCOMPARE(update->property("tag").toInt(), 0);
+        QVERIFY(!update->isEnabled());
+    }
+
     void savingADescriptionLeavesFileAndThumbnail()
     {
         PictureRun r;

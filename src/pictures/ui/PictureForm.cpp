@@ -412,6 +412,20 @@ void PictureForm::suiMemo_iiDescpKeyUp()
     m_update->setEnabled(true);
 }
 
+void PictureForm::DBImage_IExit(QWidget *focusNow)
+{
+    // Leaving the thumbnails for another part of the window drops the
+    // unsaved edits. Moving on to the picture, its tools or its description
+    // does not: that is where a user goes to finish and save them.
+    const auto within = [focusNow](const QWidget *part) {
+        return part && (part == focusNow || part->isAncestorOf(focusNow));
+    };
+    if (within(m_panel) || within(&m_viewPanel))
+        return;
+    setModified(false);
+    m_update->setEnabled(false);
+}
+
 void PictureForm::SB_iiUpdateClick()
 {
     const int index = m_cursor.indexOfKey(m_key);

@@ -54,6 +54,8 @@ public:
     void SB_icRFreeClick();
     void SB_iiUpdateClick();
     void suiMemo_iiDescpKeyUp();
+    // The picture list's thumbnails lost the focus to focusNow.
+    void DBImage_IExit(QWidget *focusNow);
     void iViewKeyUp(int key);
     void iViewDblClick();
 
