@@ -69,6 +69,15 @@ void VideoImportRun::next()
                 ? QString()
                 : error;
         }));
+        // The source is looked at while it is being copied. The engine may
+        // run events while it opens the file: a copy finishing meanwhile
+        // is taken up afterwards.
+        m_probing = true;
+        m_copyFinished = false;
+        m_probed = probe(row.fullName);
+        m_probing = false;
+        if (m_copyFinished)
+            copied();
         return;
     }
     m_target = TransferNames::freeName(day, m_now, QStringLiteral(".avi")).file;
@@ -85,11 +94,19 @@ void VideoImportRun::next()
 
 void VideoImportRun::copied()
 {
+    if (m_probing) {
+        m_copyFinished = true;
+        return;
+    }
     const QString error = m_copy->result();
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         done(QStringLiteral("MSG0069"), error);
-    else
-        record(m_target);
+    } else if (!m_probed) {
+        // Not a video we can show: the copy stays, with no record.
+        done(QStringLiteral("MSG0071"), m_probeError);
+    } else {
+        append(m_target);
+    }
 }
 
 void VideoImportRun::recompressed(bool ok)
@@ -103,29 +120,47 @@ void VideoImportRun::recompressed(bool ok)
 
 void VideoImportRun::record(const QString &file)
 {
+    if (probe(file))
+        append(file);
+    else
+        done(QStringLiteral("MSG0071"), m_probeError);
+}
+
+bool VideoImportRun::probe(const QString &file)
+{
+    m_frame = {};
+    m_width = m_height = 0;
     m_engine.PlayerSetMute(true);
     if (m_engine.PlayerOpen(file) != 0) {
-        done(QStringLiteral("MSG0071"), m_engine.LastError());
-        return;
+        m_probeError = m_engine.LastError();
+        return false;
     }
-    ImportRecords::Video video;
-    video.file = file;
     const int length = m_engine.PlayerGetLenMS();
     int at = m_options.positionSeconds * 1000;
     // A video shorter than the position gives its thumbnail from near its end.
     if (length > 0 && at >= length)
         at = std::max(0, length - std::min(length / 2, 500));
     m_engine.PlayerSetPos(at);
-    m_engine.PlayerGetVideoSize(video.width, video.height);
-    const QImage frame = m_engine.CurrentFrame();
+    m_engine.PlayerGetVideoSize(m_width, m_height);
+    m_frame = m_engine.CurrentFrame();
     m_engine.PlayerClose();
-    if (video.width <= 0 || video.height <= 0 || frame.isNull()) {
-        done(QStringLiteral("MSG0071"), QStringLiteral("no picture in the file"));
-        return;
+    m_length = TextForms::FormatTimeMS(length);
+    if (m_width <= 0 || m_height <= 0 || m_frame.isNull()) {
+        m_probeError = QStringLiteral("no picture in the file");
+        return false;
     }
-    video.length = TextForms::FormatTimeMS(length);
+    return true;
+}
+
+void VideoImportRun::append(const QString &file)
+{
+    ImportRecords::Video video;
+    video.file = file;
+    video.width = m_width;
+    video.height = m_height;
+    video.length = m_length;
     video.size = TextForms::sizeText(QFileInfo(file).size());
-    video.thumbnail = ImportRecords::thumbnail(frame);
+    video.thumbnail = ImportRecords::thumbnail(m_frame);
     if (!ImportRecords::appendVideo(m_library, m_rows.at(m_index), video, m_now))
         done(QStringLiteral("MSG0812"), m_library.errorText());
     else

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFutureWatcher>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 
@@ -14,9 +15,10 @@ class Cursor;
 
 // A video import run, one file at a time: copying runs on a worker thread,
 // recompression in the engine's own worker; the engine (the wizard's own
-// instance) then opens the library file on the Qt thread for its length,
-// frame size and the thumbnail frame, and the record is appended. Cancel
-// stops after the file under way.
+// instance) opens the video on the Qt thread for its length, frame size and
+// the thumbnail frame (a copy's source while the copy runs, a recompressed
+// file when it is done), and the record is appended. Cancel stops after the
+// file under way.
 class VideoImportRun : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +55,9 @@ private:
     void copied();
     void recompressed(bool ok);
     void record(const QString &file);
+    // Length, frame size and thumbnail of a video; false with m_probeError.
+    bool probe(const QString &file);
+    void append(const QString &file);
     void done(const QString &statusKey, const QString &reason = {});
     void finish();
 
@@ -65,6 +70,14 @@ private:
     int m_index = 0;
     QDateTime m_now;
     QString m_target;
+    bool m_probed = false;
+    bool m_probing = false;
+    bool m_copyFinished = false;
+    QString m_probeError;
+    QString m_length;
+    int m_width = 0;
+    int m_height = 0;
+    QImage m_frame;
     QFutureWatcher<QString> *m_copy;
     QMetaObject::Connection m_recompress;
     bool m_running = false;
