@@ -35,9 +35,12 @@ bool SendList::write(Database &db, Cursor &selection, const QString &iconField, 
     Transaction batch(db);
     if (!batch.isActive())
         return fail(error, db.errorText());
+    // The old rows go in the same transaction as the new ones come.
+    if (!db.exec(QStringLiteral("DELETE FROM ") + Database::quoted(kTable)))
+        return fail(error, db.errorText());
     Cursor list(db, QStringLiteral("ET_SNT"));
     list.setTableName(kTable);
-    if (!list.open() || !list.removeAll())
+    if (!list.open())
         return fail(error, db.errorText());
     for (int i = 0; i < selection.recordCount(); ++i) {
         const QVariantMap row = selection.record(selection.keyAt(i), { iconField, kFile });

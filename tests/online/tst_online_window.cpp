@@ -108,7 +108,7 @@ private slots:
         s.start();
         QVERIFY(s.run->c<QToolButton>("SB_vSend")->toolTip() == "Send selected items to...");
         s.run->window->shellForm().menuAction("Send video ...")->trigger();
-        QCOMPARE(s.texts(), QStringList());
+        QVERIFY2(s.texts().isEmpty(), qPrintable(s.texts().join('|')));
         QCOMPARE(OnlineTest::sendListFiles(s.lib.program()),
             (QStringList { "/media/a.avi", "/media/d.avi" }));
         QCOMPARE(sendListIcons(s.lib.program()),
