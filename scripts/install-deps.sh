@@ -21,6 +21,10 @@ PACKAGES+=(libvips-tools)
 # binaries through file; the desktop entry and the metainfo are validated.
 PACKAGES+=(dpkg-dev file desktop-file-utils appstream)
 
+# Online: mail companion (libcurl SMTP), updater signatures (OpenSSL Ed25519),
+# the test mail server.
+PACKAGES+=(libcurl4-openssl-dev libssl-dev python3-aiosmtpd)
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

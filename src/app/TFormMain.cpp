@@ -5,6 +5,7 @@
 #include "app/LayoutForm.h"
 #include "app/LibraryPages.h"
 #include "app/MainWindowLayout.h"
+#include "app/OnlineInstall.h"
 #include "app/PicturesInstall.h"
 #include "app/PlaybackInstall.h"
 #include "app/PreferencesForm.h"
@@ -142,6 +143,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     RecoveryInstall::install(*this);
     SchedulerInstall::install(*this);
     TransferInstall::install(*this);
+    OnlineInstall::install(*this);
 
     const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {
