@@ -6,6 +6,7 @@
 #include "app/LibraryPages.h"
 #include "app/MainWindowLayout.h"
 #include "app/PicturesInstall.h"
+#include "app/PictureToolsInstall.h"
 #include "app/PlaybackInstall.h"
 #include "app/PreferencesForm.h"
 #include "app/QtDialogPresenter.h"
@@ -142,6 +143,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     RecoveryInstall::install(*this);
     SchedulerInstall::install(*this);
     TransferInstall::install(*this);
+    PictureToolsInstall::install(*this);
 
     const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {

@@ -34,6 +34,7 @@ public:
         QVBoxLayout &controls, QObject *parent = nullptr);
 
     IView &view() const { return m_view; }
+    PictureHost &host() const { return m_host; }
     qint64 shownKey() const { return m_key; }
     bool modified() const;
     QWidget *controlPanel() const { return m_panel; }
