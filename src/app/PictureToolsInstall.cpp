@@ -172,6 +172,7 @@ PictureToolsInstall::PictureToolsInstall(TFormMain &main)
     };
     m_slides = new SlideShowForm(
         pictures.host(), main.catalogue().KTi(), view, *controls, libraryView, this);
+    m_slides->viewTaken = [&pictures] { pictures.releaseView(); };
 
     auto *devices = main.control<QComboBox>(S("LCBox_TwainDevice"));
     if (!devices) {

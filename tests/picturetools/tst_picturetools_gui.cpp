@@ -123,10 +123,17 @@ private slots:
         PictureRun r;
         Tools t { r };
         QVERIFY(save(plain(Qt::red), r.file("a.png")));
-        r.add(r.file("a.png"));
+        const qint64 key = r.add(r.file("a.png"));
+        // Unsaved edits of the shown item are dropped, so they can never be
+        // saved over it with another picture.
+        r.click(key);
+        r.button("SB_icFlipH")->click();
+        QVERIFY(r.form().modified());
         t.setDelay("1");
         t.setEffect(SlideTransition::CrossDissolve);
         t.slideButton();
+        QVERIFY(!r.form().modified());
+        QVERIFY(!r.button("SB_iiUpdate")->isEnabled());
         // One picture: it comes again at every step, with its transition.
         QTRY_VERIFY_WITH_TIMEOUT(t.slides().transitions().isRunning(), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!t.slides().transitions().isRunning(), 3000);

@@ -40,6 +40,11 @@ public:
     QWidget *controlPanel() const { return m_panel; }
     FilterDialog *openDialog() const;
 
+    // Another picture takes the view (the slide show): the shown item's
+    // unsaved edits are dropped and a full picture still loading for it is
+    // not put into the view.
+    void releaseView();
+
     // Handlers.
     void DBImage_IClick(qint64 key);
     void ShowPictureExif(const QString &path);

@@ -55,7 +55,7 @@ PictureMenu::PictureMenu(PictureToolsHost &host, IView &view, QWidget *parent)
     , m_host(host)
     , m_view(view)
     , m_parent(parent)
-    , m_menu(new QMenu(parent))
+    , m_menu(new QMenu(&view)) // a popup of the view, not a window of the main window
 {
     setObjectName(S("PictureMenu"));
     m_menu->setObjectName(S("piMenu"));

@@ -137,7 +137,8 @@ void ScanDialog::setBusy(bool busy)
             box->setEnabled(m_options.maxArea.isValid());
         m_previewButton->setEnabled(true);
     }
-    m_stopButton->setEnabled(busy && multiPage() && m_scan.isRunning());
+    // Stop stays available for the whole run of a multi-page scan.
+    m_stopButton->setEnabled(multiPage() && (busy || m_pages > 0) && !m_stopAfterPage);
 }
 
 void ScanDialog::optionsRead()
@@ -205,7 +206,12 @@ void ScanDialog::startScan(bool preview)
     m_progress->setValue(0);
     m_state->setText(preview ? S("Preview ...") : S("Scanning page %1 ...").arg(m_pages + 1));
     QPointer<QProgressBar> bar = m_progress;
-    auto progress = [bar](int percent) {
+    // Only changes of the percentage reach the user interface thread.
+    auto last = std::make_shared<int>(-1);
+    auto progress = [bar, last](int percent) {
+        if (percent == *last)
+            return;
+        *last = percent;
         QMetaObject::invokeMethod(
             bar,
             [bar, percent] {
@@ -256,11 +262,12 @@ void ScanDialog::scanEnded()
 
 void ScanDialog::finishAfterPage()
 {
-    // Stop: the page being scanned is dropped, the pages before it stay.
+    // Stop: the page being scanned is finished and kept, then the dialog
+    // closes. (Cancelling a page mid-read is left to Cancel: some backends
+    // end their reader thread the hard way.)
     m_stopAfterPage = true;
-    if (m_scan.isRunning())
-        *m_cancel = true;
-    else
+    m_stopButton->setEnabled(false);
+    if (!m_scan.isRunning())
         accept();
 }
 

@@ -154,6 +154,8 @@ bool SlideShowForm::showNext()
         if (!loaded.ok())
             continue;
         m_player->prepare();
+        if (viewTaken)
+            viewTaken();
         m_view.setImage(loaded.image, true, loaded.fullSize);
         m_shownFile = file;
         m_player->run(SlideTransition(), kTransitionMs);

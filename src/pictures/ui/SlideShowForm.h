@@ -34,6 +34,9 @@ public:
     SlideShowForm(PictureHost &host, Cursor &list, IView &view, QVBoxLayout &controls,
         std::function<LibraryViewState()> libraryView, QObject *parent = nullptr);
 
+    // Called before the show puts a picture into the view.
+    std::function<void()> viewTaken;
+
     bool isRunning() const;
     TransitionPlayer &transitions() const { return *m_player; }
     QString shownFile() const { return m_shownFile; }
