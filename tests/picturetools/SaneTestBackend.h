@@ -11,7 +11,9 @@
 // SANE_CONFIG_DIR once per process, so the folder is set once
 // (useForThisProcess) and each fixture rewrites the files in it: while one
 // lives, two test scanners are there; afterwards none. Extra lines go into
-// test.conf.
+// test.conf. Pages are kept small: the test backend's reader thread is
+// stopped the hard way at the end of a page, which is only safe once it has
+// written the whole page into its pipe.
 class SaneTestBackend {
 public:
     static void useForThisProcess()
@@ -27,7 +29,7 @@ public:
         write("test.conf",
             "number_of_devices 2\nmode Color\ndepth 8\nresolution 50.0\n"
             "test-picture \"Color pattern\"\ngeometry_min 0.0\ngeometry_max 200.0\n"
-            "tl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n"
+            "tl_x 0.0\ntl_y 0.0\nbr_x 40.0\nbr_y 50.0\n"
                 + testConf);
     }
     ~SaneTestBackend() { write("dll.conf", "# no scanners\n"); }

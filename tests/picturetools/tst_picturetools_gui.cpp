@@ -208,9 +208,9 @@ private slots:
         QVERIFY(key > 0);
         const QVariantMap rec = lib.record(key,
             { "ID", "File", "Name", "Ix", "Iy", "Descp", "Cat", "Status", "Size", "Thumbnail" });
-        // 80 x 100 mm at 50 dpi.
-        QCOMPARE(rec["Ix"].toInt(), 157);
-        QCOMPARE(rec["Iy"].toInt(), 196);
+        // 40 x 50 mm at 50 dpi, as acquired (not the thumbnail's size).
+        const QSize acquired(rec["Ix"].toInt(), rec["Iy"].toInt());
+        QVERIFY(qAbs(acquired.width() - 79) <= 1 && qAbs(acquired.height() - 98) <= 1);
         QCOMPARE(rec["ID"].toString(), QString("20080605142110"));
         QCOMPARE(rec["Name"].toString(), QString("i20080605142110.JPG"));
         QVERIFY(rec["File"].toString().endsWith("/06_05_2008/i20080605142110.JPG"));
@@ -219,8 +219,8 @@ private slots:
         QCOMPARE(rec["Status"].toBool(), false);
         QVERIFY(rec["Size"].toString().endsWith("Kb"));
         QCOMPARE(QImage::fromData(rec["Thumbnail"].toByteArray()).size(), QSize(83, 62));
-        QCOMPARE(QImage(rec["File"].toString()).size(), QSize(157, 196));
-        QCOMPARE(r.view().pictureSize(), QSize(157, 196));
+        QCOMPARE(QImage(rec["File"].toString()).size(), acquired);
+        QCOMPARE(r.view().pictureSize(), acquired);
         QCOMPARE(r.c<QTabWidget>("PageControl_Lib")->currentIndex(), 2);
         QCOMPARE(r.text("L_Make"), QString("NA"));
 

@@ -114,19 +114,20 @@ private slots:
         ScanSettings s;
         s.resolution = 100;
         s.mode = "Color";
-        s.area = QRectF(0, 0, 50.8, 25.4); // 2 x 1 inches
+        s.area = QRectF(0, 0, 25.4, 12.7); // 1 x 0.5 inches
         QList<int> progress;
         const ScanOutcome page
             = SaneDevice::scan("test:0", s, cancel, [&](int p) { progress << p; });
         QVERIFY2(page.ok(), qPrintable(page.error));
-        QVERIFY(qAbs(page.image.width() - 200) <= 2 && qAbs(page.image.height() - 100) <= 2);
+        QVERIFY(qAbs(page.image.width() - 100) <= 2 && qAbs(page.image.height() - 50) <= 2);
         QVERIFY(!progress.isEmpty() && progress.last() == 100);
         // The colour pattern is not grey.
         bool coloured = false;
-        for (int x = 0; x < page.image.width() && !coloured; ++x) {
-            const QColor c = page.image.pixelColor(x, page.image.height() / 2);
-            coloured = c.red() != c.green() || c.green() != c.blue();
-        }
+        for (int y = 0; y < page.image.height() && !coloured; ++y)
+            for (int x = 0; x < page.image.width() && !coloured; ++x) {
+                const QColor c = page.image.pixelColor(x, y);
+                coloured = c.red() != c.green() || c.green() != c.blue();
+            }
         QVERIFY(coloured);
 
         cancel = true;
