@@ -197,26 +197,25 @@ PictureToolsInstall::PictureToolsInstall(TFormMain &main)
 
 void PictureToolsInstall::addButtons()
 {
-    QHBoxLayout *bar = m_main.libraryPages().image().toolBarLayout();
-    if (!bar)
-        return;
+    // Beside the slide show's button: the library's tool bar has no room
+    // left at the smallest window size.
     const struct {
         const char *name;
         const char *caption;
         const char *hint;
     } buttons[]
         = { { "SB_iScan", "Scan", "Scan image" }, { "SB_iPrint", "Print", "Print current image" } };
-    for (const auto &b : buttons) {
+    QToolButton *made[2] = {};
+    for (int i = 0; i < 2; ++i) {
         auto *button = new QToolButton;
-        button->setObjectName(QLatin1String(b.name));
-        button->setText(QLatin1String(b.caption));
-        button->setToolTip(QLatin1String(b.hint));
-        bar->insertWidget(std::max(0, bar->count() - 1), button);
+        button->setObjectName(QLatin1String(buttons[i].name));
+        button->setText(QLatin1String(buttons[i].caption));
+        button->setToolTip(QLatin1String(buttons[i].hint));
+        m_slides->addTool(button);
+        made[i] = button;
     }
-    connect(m_main.libraryPages().image().findChild<QToolButton *>(S("SB_iScan")),
-        &QToolButton::clicked, m_scan, &ScanForm::SB_iScanClick);
-    connect(m_main.libraryPages().image().findChild<QToolButton *>(S("SB_iPrint")),
-        &QToolButton::clicked, m_menu, &PictureMenu::SB_iPrintClick);
+    connect(made[0], &QToolButton::clicked, m_scan, &ScanForm::SB_iScanClick);
+    connect(made[1], &QToolButton::clicked, m_menu, &PictureMenu::SB_iPrintClick);
 }
 
 void PictureToolsInstall::connectMenus()

@@ -8,7 +8,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,32 +40,42 @@ SlideShowForm::SlideShowForm(PictureHost &host, Cursor &list, IView &view, QVBox
 
 void SlideShowForm::buildControls(QVBoxLayout &controls)
 {
+    // Two short rows, so the picture controls stay narrow.
     auto *row = new QWidget(controls.parentWidget());
     row->setObjectName(S("Panel_iSlide"));
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(2, 0, 2, 0);
+    m_grid = new QGridLayout(row);
+    m_grid->setContentsMargins(2, 0, 2, 0);
+    m_grid->setVerticalSpacing(2);
     m_button = new QToolButton(row);
     m_button->setObjectName(S("SB_iSlide"));
     m_button->setText(S("Slide Show"));
     m_button->setToolTip(S("Slide show selected pictures"));
     m_button->setCheckable(true);
     connect(m_button, &QToolButton::clicked, this, &SlideShowForm::SB_iSlideClick);
-    h->addWidget(m_button);
-    h->addWidget(new QLabel(S("Delay"), row));
+    m_grid->addWidget(m_button, 0, 0);
+    m_grid->addWidget(new QLabel(S("Delay"), row), 0, 1);
     m_delay = new QLineEdit(S("5"), row);
     m_delay->setObjectName(S("LMEdit_Slide"));
     m_delay->setToolTip(S("Slide show interval (seconds)"));
     m_delay->setMaxLength(3);
     m_delay->setValidator(new QIntValidator(0, 999, m_delay));
     m_delay->setMaximumWidth(40);
-    h->addWidget(m_delay);
-    h->addWidget(new QLabel(S("Transition Effects"), row));
+    m_grid->addWidget(m_delay, 0, 2);
+    m_grid->addWidget(new QLabel(S("Transition Effects"), row), 1, 0, 1, 2);
     m_effect = new QComboBox(row);
     m_effect->setObjectName(S("LCBox_SlideEffect"));
     m_effect->addItems(::SlideTransition::names());
     m_effect->setCurrentIndex(0);
-    h->addWidget(m_effect, 1);
+    m_effect->setMinimumContentsLength(8);
+    m_effect->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_grid->addWidget(m_effect, 1, 2, 1, -1);
     controls.addWidget(row);
+}
+
+void SlideShowForm::addTool(QWidget *button)
+{
+    button->setParent(m_grid->parentWidget());
+    m_grid->addWidget(button, 0, m_grid->columnCount());
 }
 
 bool SlideShowForm::isRunning() const

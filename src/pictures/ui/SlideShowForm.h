@@ -12,6 +12,7 @@ class Cursor;
 class IView;
 class PictureHost;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QTimer;
 class QToolButton;
@@ -37,6 +38,9 @@ public:
     // Called before the show puts a picture into the view.
     std::function<void()> viewTaken;
 
+    // Puts another picture tool (scan, print) beside the show's button.
+    void addTool(QWidget *button);
+
     bool isRunning() const;
     TransitionPlayer &transitions() const { return *m_player; }
     QString shownFile() const { return m_shownFile; }
@@ -58,6 +62,7 @@ private:
     SlideShowList m_list;
     IView &m_view;
     std::function<LibraryViewState()> m_libraryView;
+    QGridLayout *m_grid = nullptr;
     QToolButton *m_button = nullptr;
     QLineEdit *m_delay = nullptr;
     QComboBox *m_effect = nullptr;
