@@ -50,6 +50,6 @@ function(fw_add_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/data/offscreen-screen.json;FRAMEWARDEN_SIMULATED_DEVICES=1;FW_PROGRAM_TEMPLATE=${FW_PROGRAM_DIR};FW_SOURCE_DIR=${CMAKE_SOURCE_DIR};QTEST_FUNCTION_TIMEOUT=600000")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/data/offscreen-screen.json;FRAMEWARDEN_SIMULATED_DEVICES=1;FW_PROGRAM_TEMPLATE=${FW_PROGRAM_DIR};FW_SOURCE_DIR=${CMAKE_SOURCE_DIR};QTEST_FUNCTION_TIMEOUT=600000;SANE_CONFIG_DIR=${CMAKE_SOURCE_DIR}/tests/data/sane-none")
   add_dependencies(${name} fw_program_files)
 endfunction()

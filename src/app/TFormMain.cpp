@@ -7,6 +7,7 @@
 #include "app/MainWindowLayout.h"
 #include "app/OnlineInstall.h"
 #include "app/PicturesInstall.h"
+#include "app/PictureToolsInstall.h"
 #include "app/PlaybackInstall.h"
 #include "app/PreferencesForm.h"
 #include "app/QtDialogPresenter.h"
@@ -144,6 +145,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     SchedulerInstall::install(*this);
     TransferInstall::install(*this);
     OnlineInstall::install(*this);
+    PictureToolsInstall::install(*this);
 
     const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {

@@ -77,10 +77,11 @@ private slots:
         writeFile(folder.filePath("config.ini"), "[GENERAL]\n");
         ShellRun run(folder);
         ShellForm &shell = run.window->shellForm();
-        for (const char *c : { "Scan Picture" })
+        for (const char *c : { "Send Picture ..." })
             QVERIFY2(!shell.menuAction(c)->isEnabled(), c);
         for (const char *c : { "Import Video", "Export Picture", "E&xit", "Default Window Layout",
-                 "&Preference", "&About", "&Help Content", "&Database Maintenance" })
+                 "&Preference", "&About", "&Help Content", "&Database Maintenance", "Scan Picture",
+                 "Print Current Picture" })
             QVERIFY2(shell.menuAction(c)->isEnabled(), c);
         QVERIFY(!shell.menuAction("Online Product &Update")->isVisible());
         shell.menuAction("&Preference")->trigger();

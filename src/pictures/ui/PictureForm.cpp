@@ -281,6 +281,16 @@ QWidget *PictureForm::buildGeneralPage(QWidget *parent)
 
 // ---- showing ----------------------------------------------------------------
 
+void PictureForm::releaseView()
+{
+    ++m_loadGeneration;
+    m_key = -1;
+    m_file.clear();
+    m_undo.clear();
+    setModified(false);
+    m_update->setEnabled(false);
+}
+
 void PictureForm::DBImage_IClick(qint64 key)
 {
     const QVariantMap r = m_cursor.record(key, { S("Status"), S("File") });

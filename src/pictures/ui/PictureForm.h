@@ -34,10 +34,16 @@ public:
         QVBoxLayout &controls, QObject *parent = nullptr);
 
     IView &view() const { return m_view; }
+    PictureHost &host() const { return m_host; }
     qint64 shownKey() const { return m_key; }
     bool modified() const;
     QWidget *controlPanel() const { return m_panel; }
     FilterDialog *openDialog() const;
+
+    // Another picture takes the view (the slide show): the shown item's
+    // unsaved edits are dropped and a full picture still loading for it is
+    // not put into the view.
+    void releaseView();
 
     // Handlers.
     void DBImage_IClick(qint64 key);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class Cursor;
+
+// Files a scanned page: a JPEG (quality 100, progressive) "i" + stamp +
+// ".JPG" in the picture folder's day folder and its I_Lib record. A second
+// page within the same second takes the next free stamp, so names and IDs
+// stay distinct.
+class ScanFiler {
+public:
+    struct Result {
+        QString errorKey; // "MSG0049": the day folder cannot be made
+        QString errorText; // another failure, as plain text
+        QString file;
+        qint64 key = -1; // the new record's key
+        bool ok() const { return errorKey.isEmpty() && errorText.isEmpty(); }
+    };
+
+    explicit ScanFiler(Cursor &pictureLibrary);
+
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    void setThumbnailSize(QSize size) { m_thumbnailSize = size; }
+
+    // description: the text of MSG0114; category: where the record goes.
+    Result file(const QImage &page, const QString &pictureFolder, const QString &description,
+        const QString &category);
+
+private:
+    bool appendRecord(const QString &id, const QString &file, const QImage &page,
+        const QString &description, const QString &category);
+
+    Cursor &m_library;
+    std::function<QDateTime()> m_clock;
+    QSize m_thumbnailSize;
+};
