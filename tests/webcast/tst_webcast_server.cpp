@@ -210,20 +210,22 @@ void TestWebcastServer::passwordIsAskedFor()
 void TestWebcastServer::storedFileReachesAViewer()
 {
     const QString clip = m_dir.filePath(QStringLiteral("clip.avi"));
-    QVERIFY(writeNumberedClip(clip, 150, 25, true));
     CaptureEngine engine;
     const int port = freePort();
-    QCOMPARE(engine.PlayerOpenBroadcast(clip, port, 2), 0);
-    QVERIFY(engine.ServerMode());
-    engine.PlayerStart();
-    QString output;
-    const QImage picture
-        = firstPicture(QStringLiteral("http://127.0.0.1:%1/").arg(port), m_dir.path(), &output);
-    QVERIFY2(!picture.isNull(), qPrintable(output));
-    QCOMPARE(picture.size(), QSize(160, 120));
-    // A grey clip stays grey through the encoder.
-    const QColor centre = picture.pixelColor(80, 60);
-    QVERIFY(std::abs(centre.red() - centre.blue()) < 24);
+    for (bool sound : { true, false }) {
+        QVERIFY(writeNumberedClip(clip, 150, 25, sound));
+        QCOMPARE(engine.PlayerOpenBroadcast(clip, port, 2), 0);
+        QVERIFY(engine.ServerMode());
+        engine.PlayerStart();
+        QString output;
+        const QImage picture
+            = firstPicture(QStringLiteral("http://127.0.0.1:%1/").arg(port), m_dir.path(), &output);
+        QVERIFY2(!picture.isNull(), qPrintable(output));
+        QCOMPARE(picture.size(), QSize(160, 120));
+        // A grey clip stays grey through the encoder.
+        const QColor centre = picture.pixelColor(80, 60);
+        QVERIFY(std::abs(centre.red() - centre.blue()) < 24);
+    }
 
     // Closing the player ends the webcast.
     engine.PlayerClose();

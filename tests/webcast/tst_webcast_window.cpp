@@ -2,7 +2,9 @@
 #include "MediaProbe.h"
 #include "TestProgramFolder.h"
 #include "WebcastClient.h"
+#include "app/CaptureEngines.h"
 #include "app/DialogPresenter.h"
+#include "app/LayoutForm.h"
 #include "app/TFormMain.h"
 #include "app/WebcastInstall.h"
 #include "capture/engine/CaptureEngine.h"
@@ -77,6 +79,7 @@ private slots:
     void badSettingsRefuseToStart();
     void passwordAndRemoteChoiceReachTheServer();
     void webcastDisabledHidesTheControls();
+    void playerWebcastsTheSelectedVideo();
 
 private:
     // Starts the main window; device: lines of "DEVICE SETTING". Without
@@ -472,6 +475,56 @@ void TestWebcastWindow::webcastDisabledHidesTheControls()
     for (const char *n :
         { "SB_vrBroadcast", "SB_vpBroadcast", "LMDGroupBox_Webcast", "LMDGroupBox_internet" })
         QVERIFY2(c(n)->isHidden(), n);
+}
+
+void TestWebcastWindow::playerWebcastsTheSelectedVideo()
+{
+    start();
+    const QString clip = m_folder->filePath("garden.avi");
+    const ToolRun made = runTool(QStringLiteral("gst-launch-1.0"),
+        QProcess::splitCommand(QStringLiteral(
+            "-q videotestsrc num-buffers=400 ! video/x-raw,width=240,height=180,framerate=20/1 ! "
+            "jpegenc ! avimux ! filesink location=%1")
+                                   .arg(clip)),
+        30000);
+    QCOMPARE(made.exitCode, 0);
+    Cursor &videos = m_window->catalogue().KT_VLIB();
+    videos.append();
+    const QVariantMap fields { { "ID", "CAP20240101120000" }, { "Cat", " INBOX" },
+        { "Status", false }, { "Status1", false }, { "Descp", "Garden" }, { "File", clip },
+        { "DRIVETYPE", 3 } };
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        videos.setValue(it.key(), it.value());
+    QVERIFY(videos.post());
+    videos.refresh();
+    videos.first();
+    m_window->layoutForm().showLibraryPage(1);
+    const int port = freePort();
+    c<QLineEdit>("E_WBport")->setText(QString::number(port));
+    CaptureEngine &player = dynamic_cast<CaptureEngines &>(m_window->engines()).VCX1();
+
+    press("SB_vpBroadcast", true);
+    QVERIFY2(player.ServerMode(), qPrintable(m_presenter.texts.join('\n')));
+    QCOMPARE(c<QLabel>("L_vpCurrent")->text(), text("MSG0117"));
+    QVERIFY(c<QLabel>("L_vpCurrent")->styleSheet().contains(QLatin1String("red")));
+    QString output;
+    const QSize seen = discoveredSize(QStringLiteral("http://127.0.0.1:%1/").arg(port), &output);
+    QVERIFY2(seen == QSize(240, 180), qPrintable(output + m_presenter.texts.join('\n')));
+    press("SB_vpBroadcast", false);
+    QVERIFY(!player.ServerMode());
+    QCOMPARE(c<QLabel>("L_vpCurrent")->text(), text("MSG0118"));
+
+    // A library file that cannot be played: "MSG0116" and the button comes up.
+    QFile broken(clip);
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("RIFF....AVI not a video");
+    broken.close();
+    m_presenter.texts.clear();
+    press("SB_vpBroadcast", true);
+    QVERIFY(m_presenter.texts.contains(text("MSG0116")));
+    QVERIFY(!c<QAbstractButton>("SB_vpBroadcast")->isChecked());
+    QCOMPARE(c<QLabel>("L_vpCurrent")->text(), text("MSG0118"));
+    QVERIFY(!player.ServerMode());
 }
 
 QTEST_MAIN(TestWebcastWindow)

@@ -237,7 +237,8 @@ void WebcastForm::E_WBportChange()
     auto *port = control<QLineEdit>("E_WBport");
     if (!hint || !port)
         return;
-    const QString address = S("http://&lt;this computer&gt;:%1/").arg(port->text().toHtmlEscaped());
+    const QString address = S("http://<this computer>:%1/").arg(port->text());
+    hint->setTextFormat(Qt::PlainText);
     hint->setText(S("Viewers open %1 in a media player (Windows Media Player 9 or newer, VLC, "
                     "mpv), or %1watch in a web browser.")
                       .arg(address));
