@@ -119,6 +119,7 @@ void TestWebcastWindow::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     m_presenter = AnsweringPresenter();
+    m_secrets = SessionSecretStore(); // no password left from another test
     m_chosenFile.clear();
 }
 
