@@ -8,6 +8,11 @@ namespace {
 // GstMultiHandleSink enums.
 constexpr int kSyncLatestKeyframe = 2;
 constexpr int kRecoverKeyframe = 3;
+// A viewer this many buffers behind (several seconds of stream) is moved on
+// to the latest key frame, and dropped at the hard limit. Counted in buffers,
+// which costs nothing per buffer, where counting time would.
+constexpr int kSoftMaxBuffers = 150;
+constexpr int kMaxBuffers = 600;
 } // namespace
 
 GstElement *ViewerSink::createSink(QString *error)
@@ -17,9 +22,9 @@ GstElement *ViewerSink::createSink(QString *error)
         return nullptr;
     // Live: no waiting for the clock or for a first buffer.
     g_object_set(sink, "sync", FALSE, "async", FALSE, "qos", FALSE, "sync-method",
-        kSyncLatestKeyframe, "recover-policy", kRecoverKeyframe, "unit-format", GST_FORMAT_TIME,
-        "units-soft-max", static_cast<gint64>(3 * GST_SECOND), "units-max",
-        static_cast<gint64>(10 * GST_SECOND), nullptr);
+        kSyncLatestKeyframe, "recover-policy", kRecoverKeyframe, "unit-format", GST_FORMAT_BUFFERS,
+        "units-soft-max", static_cast<gint64>(kSoftMaxBuffers), "units-max",
+        static_cast<gint64>(kMaxBuffers), nullptr);
     return sink;
 }
 
