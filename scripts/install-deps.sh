@@ -20,6 +20,8 @@ PACKAGES+=(libvips-tools)
 # The Debian package and its checks: cpack's dpkg-shlibdeps (dpkg-dev) reads
 # binaries through file; the desktop entry and the metainfo are validated.
 PACKAGES+=(dpkg-dev file desktop-file-utils appstream)
+# Webcast: the browser stream is checked in a headless browser.
+PACKAGES+=(chromium)
 
 # Online: mail companion (libcurl SMTP), updater signatures (OpenSSL Ed25519),
 # the test mail server.

@@ -6,6 +6,7 @@
 #include "app/ShellForm.h"
 #include "app/TFormMain.h"
 #include "app/WidgetFactory.h"
+#include "capture/WmProfileFile.h"
 #include "core/LayoutMath.h"
 #include "core/SecretStore.h"
 #include "database/Catalogue.h"
@@ -241,17 +242,16 @@ void PreferencesForm::loadCustomProfile()
     auto *wc = m_main.control<QComboBox>(S("LCBox_wcProfile"));
     if (!wm)
         return;
-    const QString file = QDir(m_prefs.systemDatabase).filePath(S("myProfile.prx"));
+    const QString file = WmProfileFile::customPath(m_prefs.systemDatabase);
     wm->setPlaceholderText(QString());
     if (wc)
         wc->setPlaceholderText(QString());
     if (wm->currentIndex() == -1 && QFile::exists(file)) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) {
+        QString text;
+        if (!WmProfileFile::read(file, &text)) {
             m_main.messenger().show(&m_main, S("MSG0113"), DialogKind::Error);
         } else {
-            const QString name
-                = m_main.engines().setProfileData(QString::fromUtf8(f.read(1024 * 1024)));
+            const QString name = m_main.engines().setProfileData(text);
             // The custom profile has no item of its own (index -1): its
             // name shows in the lists while no item is chosen.
             if (!name.isEmpty()) {

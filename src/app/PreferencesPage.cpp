@@ -87,6 +87,14 @@ QWidget *column(QWidget *parent, std::initializer_list<QWidget *> widgets)
     return lineUp(parent, widgets, new QVBoxLayout);
 }
 
+// A narrow "..." button.
+QPushButton *profileButton(const QString &name, const QString &hint)
+{
+    auto *b = button(nullptr, name, S("..."), hint);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(S("...")) + 24);
+    return b;
+}
+
 QWidget *folderRow(QWidget *parent, const QString &edit, const QString &browse)
 {
     auto *choose = button(nullptr, browse, S("..."));
@@ -134,11 +142,24 @@ QWidget *systemTab()
         web, S("L_WebcastTitle"), S("Use this machine as Windows Media broadcast server. "));
     webTitle->setWordWrap(true);
     wl->addRow(webTitle);
-    wl->addRow(S("Broadcast at port"), edit(web, S("E_WBport"), S("7070")));
+    wl->addRow(S("Broadcast at port"),
+        row(web,
+            { edit(nullptr, S("E_WBport"), S("7070")),
+                check(nullptr, S("CB_wcRemote"), S("Viewers from other computers")) }));
     wl->addRow(S("Max. connections"), edit(web, S("E_WBconnections"), S("2")));
-    wl->addRow(S("WM Profile to use"), combo(web, S("LCBox_wcProfile")));
+    wl->addRow(S("Viewer password"), edit(web, S("E_wcPassword")));
+    wl->addRow(S("WM Profile to use"),
+        row(web,
+            { combo(nullptr, S("LCBox_wcProfile")),
+                profileButton(S("SB_wcProfileLoad"), S("Import a profile")) }));
     auto *wcFile = check(nullptr, S("CB_wcFile"), S("Save to File"));
-    wl->addRow(row(web, { wcFile, edit(nullptr, S("E_wcFile")) }));
+    wcFile->setToolTip(S("Save a copy of brocasted video locally. You need to specify the file "
+                         "name to save."));
+    wl->addRow(row(
+        web, { wcFile, edit(nullptr, S("E_wcFile")), profileButton(S("SB_wcFile"), QString()) }));
+    auto *hint = label(web, S("L_WebcastHint"), QString());
+    hint->setWordWrap(true);
+    wl->addRow(hint);
     layout->addWidget(web);
 
     auto *net = group(tab, S("LMDGroupBox_internet"), S("INTERNET"));
@@ -187,14 +208,15 @@ QWidget *captureGroup(QWidget *parent)
     f->addRow(S("Color Format"), colour);
     auto *vc = combo(g, S("LCBox_VideoCodec"));
     vc->addItem(S("Uncompressed"));
-    f->addRow(S("Video Codec"), vc);
+    f->addRow(label(g, S("L_aviV"), S("Video Codec")), vc);
     auto *ac = combo(g, S("LCBox_AudioCodec"));
     ac->addItem(S("Uncompressed"));
-    f->addRow(S("Audio Codec"), ac);
+    f->addRow(label(g, S("L_aviA"), S("Audio Codec")), ac);
     f->addRow(check(g, S("CB_wmv"), S("Record to Windows Media 9 format (*.wmv)")));
-    auto *wm = combo(g, S("LCBox_wmProfile"));
+    auto *wm = combo(nullptr, S("LCBox_wmProfile"));
     wm->addItem(S("Default Profile"));
-    f->addRow(S("WM Profile"), wm);
+    f->addRow(label(g, S("L_wmv"), S("WM Profile")),
+        row(g, { wm, profileButton(S("SB_wmProfileLoad"), S("Import a profile")) }));
     f->addRow(row(g,
         { check(nullptr, S("CB_TimeLimit"), S("Capture Time Limit (minutes)")),
             edit(nullptr, S("LMEdit_TimeLimit"), S("60")) }));

@@ -19,6 +19,7 @@
 #include "app/StatusLine.h"
 #include "app/TForm_Splash.h"
 #include "app/TransferInstall.h"
+#include "app/WebcastInstall.h"
 #include "capture/ui/RecorderForm.h"
 #include "core/DatabasePassword.h"
 #include "core/Preferences.h"
@@ -146,6 +147,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     TransferInstall::install(*this);
     OnlineInstall::install(*this);
     PictureToolsInstall::install(*this);
+    WebcastInstall::install(*this);
 
     const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {

@@ -439,7 +439,7 @@ bool CaptureEngine::SetTextOverlay(int slot, const QString &text, int x, int y,
     return true;
 }
 
-// ---- TV tuner, DV tape, webcast: no such hardware yet ------------------------
+// ---- TV tuner, DV tape: no such hardware yet ------------------------
 
 int CaptureEngine::SetTunerChannel(int)
 {
@@ -469,25 +469,12 @@ quint32 CaptureEngine::GetTimecode()
 {
     return 0;
 }
-bool CaptureEngine::StartBroadcast(int, int)
-{
-    return false;
-}
-void CaptureEngine::StopBroadcast() { }
-bool CaptureEngine::ServerMode() const
-{
-    return false;
-}
-void CaptureEngine::SetServerMode(bool) { }
-int CaptureEngine::PlayerOpenBroadcast(const QString &, int, int)
-{
-    return -1;
-}
-
 // ---- Player ------------------------------------------------------------------
 
 int CaptureEngine::PlayerOpen(const QString &fileName)
 {
+    if (d->broadcasting() && !d->broadcaster->isLive())
+        d->stopBroadcast();
     return d->playerOpen(fileName);
 }
 
@@ -495,16 +482,20 @@ void CaptureEngine::PlayerStart()
 {
     if (d->player)
         d->player->play();
+    d->followPlayerForBroadcast(true);
 }
 
 void CaptureEngine::PlayerStop()
 {
     if (d->player)
         d->player->pause();
+    d->followPlayerForBroadcast(false);
 }
 
 void CaptureEngine::PlayerClose()
 {
+    if (d->broadcasting() && !d->broadcaster->isLive())
+        d->stopBroadcast();
     if (d->player)
         d->player->close();
 }

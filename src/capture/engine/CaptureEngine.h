@@ -26,8 +26,6 @@ class PlaybackVolume;
 //     the other tuner setters return false, ShowTunerDlg 0.
 //   - DV tape: VCRSetMode returns -1 ("no device"), GetTimecode 0,
 //     DeviceType is always 0.
-//   - Broadcast: StartBroadcast returns false, PlayerOpenBroadcast -1,
-//     ServerMode stays false.
 class CaptureEngine : public QObject {
     Q_OBJECT
 
@@ -212,12 +210,30 @@ public:
     int VCRSetMode(int mode);
     quint32 GetTimecode();
 
-    // ---- Webcast (not built yet) --------------------------------------------
+    // ---- Webcast -------------------------------------------------------------
+    // An HTTP server on the port streams Windows Media (ASF with WMV and WMA
+    // from the chosen profile) at "/", and WebM (VP8, Vorbis) for browsers at
+    // "/webm" with a page to watch it at "/watch", to at most maxViewers
+    // viewers together; one more gets "503". Encoded once for all viewers.
+    // StartBroadcast streams the live picture (connected only); a non-empty
+    // CapFilename gets a Windows Media copy, finished by StopBroadcast.
     bool StartBroadcast(int port, int maxViewers);
     void StopBroadcast();
+    // Whether a webcast is being served; false ends it.
     bool ServerMode() const;
     void SetServerMode(bool enabled);
+    // PlayerOpen, and the file streamed while the player plays (0, or -1
+    // when it cannot be opened or broadcast).
     int PlayerOpenBroadcast(const QString &fileName, int port, int maxViewers);
+    // false: only this computer can connect. Applies from the next start.
+    void SetBroadcastAllInterfaces(bool all);
+    bool BroadcastAllInterfaces() const;
+    // Viewers must give it (HTTP Basic, any user name, or "?key=") when set.
+    void SetBroadcastPassword(const QString &password);
+    int BroadcastPort() const;
+    int BroadcastViewerCount() const;
+    // Requests refused so far (password, limit, garbage, time-outs).
+    int BroadcastRefusedCount() const;
 
     // ---- Player -------------------------------------------------------------
     // 0 on success, -1 when the file cannot be played. The file is opened

@@ -20,6 +20,7 @@ CaptureEngine::Private::~Private() = default;
 void CaptureEngine::Private::shutdown()
 {
     limitTimer.stop();
+    stopBroadcast();
     recompressor.reset();
     player.reset();
     if (live) {
@@ -100,6 +101,8 @@ void CaptureEngine::Private::disconnect()
         return;
     if (live->isRecording())
         stopCapture();
+    if (broadcasting() && broadcaster->isLive())
+        stopBroadcast();
     live.reset();
     emit q->ConnectedChanged(false);
     emit q->PictureChanged();
@@ -120,6 +123,10 @@ bool CaptureEngine::Private::setVideoFormat(int w, int h)
     }
     if (live->isRecording()) {
         fail(QStringLiteral("The video size cannot change while recording."));
+        return false;
+    }
+    if (broadcasting() && broadcaster->isLive()) {
+        fail(QStringLiteral("The video size cannot change while webcasting."));
         return false;
     }
     const int oldWidth = width;
@@ -153,6 +160,8 @@ void CaptureEngine::Private::onSourceFailed(const QString &message)
     const bool wasRecording = live && live->isRecording();
     if (wasRecording)
         stopCapture();
+    if (broadcasting() && broadcaster->isLive())
+        stopBroadcast();
     live.reset();
     emit q->ConnectedChanged(false);
     emit q->PictureChanged();
@@ -226,6 +235,10 @@ bool CaptureEngine::Private::startCapture()
         return true;
     if (capFilename.isEmpty()) {
         fail(QStringLiteral("No file name is given for the recording."));
+        return false;
+    }
+    if (broadcasting() && broadcaster->copyFile() == capFilename) {
+        fail(QStringLiteral("The webcast is writing \"%1\" already.").arg(capFilename));
         return false;
     }
     QString error;

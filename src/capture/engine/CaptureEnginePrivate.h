@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Broadcaster.h"
 #include "CaptureEngine.h"
 #include "CodecCatalog.h"
 #include "DeviceCatalog.h"
@@ -43,6 +44,14 @@ public:
     bool recompress(const QString &source, const QString &destination);
     void setVolume(PlaybackVolume *shared);
 
+    // Webcast (CaptureEngineBroadcast.cpp).
+    bool startBroadcast(int port, int maxViewers);
+    int playerOpenBroadcast(const QString &fileName, int port, int maxViewers);
+    void stopBroadcast();
+    // A file webcast pauses and goes on with the player.
+    void followPlayerForBroadcast(bool playing);
+    bool broadcasting() const { return broadcaster && broadcaster->isRunning(); }
+
     CaptureEngine *q;
     DeviceCatalog devices;
     std::unique_ptr<CodecCatalog> codecCatalog;
@@ -54,6 +63,9 @@ public:
     PlaybackVolume *ownVolume = nullptr;
     QPointer<PlaybackVolume> volume;
     QString lastError;
+    std::unique_ptr<Broadcaster> broadcaster;
+    bool broadcastAllInterfaces = true;
+    QString broadcastPassword;
 
     int videoDevice = 0;
     int audioDevice = 0;
@@ -96,6 +108,7 @@ public:
 
 private:
     RecordSpec recordSpec(const QString &fileName);
+    BroadcastSettings broadcastSettings(int port, int maxViewers) const;
     WmProfile chosenProfile() const;
     bool openLive(QString *error);
     void onLiveFrame();

@@ -58,6 +58,12 @@ public:
     bool isRecording() const { return m_current != nullptr; }
     void setPaused(bool paused);
 
+    // For the webcast, which joins the running pipeline at the raw tees
+    // (the audio tee is null without sound).
+    GstElement *pipeline() const { return m_pipeline.get(); }
+    GstElement *videoTee() const { return m_videoTee; }
+    GstElement *audioTee() const { return m_audioTee; }
+
     void setOverlay(const OverlaySpec &overlay);
     QImage latestFrame() const { return m_frames ? m_frames->latest() : QImage(); }
     quint64 droppedFrames() const;

@@ -567,6 +567,12 @@ void RecorderForm::connectRecorder()
 
 void RecorderForm::disconnectRecorder()
 {
+    // A live webcast ends first, with its question about the saved copy.
+    if (auto *broadcast = control<QAbstractButton>("SB_vrBroadcast");
+        broadcast && broadcast->isChecked()) {
+        broadcast->setChecked(false);
+        emit broadcast->clicked(false);
+    }
     m_engine.VCRSetMode(2);
     m_engine.SetConnected(false);
     setDisplayColour(kIdleColour);

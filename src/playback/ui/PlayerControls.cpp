@@ -95,8 +95,6 @@ void PlayerControls::build(QWidget &controlArea, QWidget &displayStrip)
             1 + i / perRow, i % perRow);
         ++i;
     }
-    // Webcasting a played file is not available yet.
-    pla->findChild<QWidget *>(S("SB_vpBroadcast"))->setEnabled(false);
 
     auto *volume = new QSlider(Qt::Vertical, pla);
     volume->setObjectName(S("TBar_Vol"));

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
@@ -287,8 +288,15 @@ void PlayerForm::reportMissingFavorite(const QString &file)
 
 bool PlayerForm::openAndStart(const QString &file)
 {
-    if (m_player.PlayerOpen(file) != 0) {
-        error(S("MSG0064"));
+    QAbstractButton *broadcast = button("SB_vpBroadcast");
+    const bool broadcasting = broadcast && broadcast->isChecked();
+    if (broadcasting ? openForBroadcast(file) != 0 : m_player.PlayerOpen(file) != 0) {
+        error(broadcasting ? S("MSG0116") : S("MSG0064"));
+        if (broadcasting) {
+            // The webcast ends with the failed item.
+            broadcast->setChecked(false);
+            emit broadcast->clicked(false);
+        }
         return false;
     }
     m_state.videoLength = m_player.PlayerGetLenMS();
@@ -313,9 +321,20 @@ bool PlayerForm::openAndStart(const QString &file)
     enablePlayerButtons();
     const QString lime = S("color: lime");
     find<QWidget>("Panel_PDisp")->setStyleSheet(S("QLabel { color: lime }"));
-    for (const char *n : { "LED_PTotal", "LED_PCurrent", "L_vpCurrent" })
-        label(n)->setStyleSheet(lime);
+    label("LED_PTotal")->setStyleSheet(lime);
+    for (const char *n : { "LED_PCurrent", "L_vpCurrent" })
+        label(n)->setStyleSheet(broadcasting ? S("color: red") : lime);
     return true;
+}
+
+int PlayerForm::openForBroadcast(const QString &file)
+{
+    // The port and the viewer limit of the "WEBCAST" settings.
+    auto number = [this](const char *name) {
+        auto *edit = find<QLineEdit>(name);
+        return edit ? edit->text().trimmed().toInt() : 0;
+    };
+    return m_player.PlayerOpenBroadcast(file, number("E_WBport"), number("E_WBconnections"));
 }
 
 void PlayerForm::enablePlayerButtons()

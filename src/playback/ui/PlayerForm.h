@@ -67,6 +67,8 @@ private:
     void reportMissingLibraryFile();
     void reportMissingFavorite(const QString &file);
     bool openAndStart(const QString &file);
+    // Opens the file for playing while it is webcast (0, or -1).
+    int openForBroadcast(const QString &file);
     void fillInVideoSize(int width, int height, const QString &file);
     void placePicture(const QRect &rect);
     void zoom(bool in);
