@@ -17,6 +17,7 @@
 #include "app/StatusLine.h"
 #include "app/TForm_Splash.h"
 #include "app/TransferInstall.h"
+#include "app/TunerInstall.h"
 #include "capture/ui/RecorderForm.h"
 #include "core/DatabasePassword.h"
 #include "core/Preferences.h"
@@ -142,6 +143,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     RecoveryInstall::install(*this);
     SchedulerInstall::install(*this);
     TransferInstall::install(*this);
+    TunerInstall::install(*this);
 
     const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {

@@ -542,6 +542,8 @@ void RecorderForm::connectRecorder()
     auto *tv = control<QAbstractButton>("SB_TVPanel");
     if (!tv || !tv->isChecked())
         m_host.applyCaptureSettings();
+    else
+        emit tv->clicked(true); // the TV panel command sets up the tuner
     m_engine.SetPreview(true);
     m_engine.SetPreviewAudio(true);
     m_engine.SetUseVideoFilter(1);
@@ -559,7 +561,8 @@ void RecorderForm::connectRecorder()
         say(S("MSG0030"), RecorderHost::Kind::Error);
         return;
     }
-    if (auto *ch = control<QLabel>("Label_Rch"))
+    // With the TV panel on, the label shows the channel its command tuned.
+    if (auto *ch = control<QLabel>("Label_Rch"); ch && (!tv || !tv->isChecked()))
         ch->setText(S("CH --"));
     setDisplayColour(kActiveColour);
     setRecorderCommandsEnabled(true);
