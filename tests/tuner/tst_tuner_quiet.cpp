@@ -2,6 +2,7 @@
 #include "capture/ChannelList.h"
 
 #include <QApplication>
+#include <QDir>
 
 // The TV panel when no channel carries a station (ctest sets
 // FRAMEWARDEN_SIMULATED_TV_CHANNELS to nothing), and on a device without a tuner.
@@ -100,6 +101,19 @@ private slots:
         ChannelList saved;
         QVERIFY(saved.load(run().listPath(), nullptr));
         QCOMPARE(saved.count(), 1);
+    }
+
+    // The list cannot be written: the status line says so, the list and the
+    // tuned channel stay.
+    void unwritableList()
+    {
+        QVERIFY(QFile::remove(run().listPath()));
+        QVERIFY(QDir().mkdir(run().listPath())); // a folder where the file belongs
+        run().click("SB_vrTVsave");
+        QVERIFY(run().status().startsWith(run().text("STA961")));
+        QCOMPARE(run().listNames(), (QStringList { "Channel 1", "Channel 1" }));
+        QCOMPARE(run().engine().SetTunerChannel(-1), 1);
+        QVERIFY(QDir().rmdir(run().listPath()));
     }
 };
 

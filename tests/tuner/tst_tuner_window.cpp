@@ -1,3 +1,4 @@
+#include "LayoutCheck.h"
 #include "MediaProbe.h"
 #include "TunerFixture.h"
 #include "capture/ChannelList.h"
@@ -89,6 +90,23 @@ private slots:
         QCOMPARE(run().c("Panel_TVsetup")->width(), 167);
         run().click("SB_vrTVsetup");
         QVERIFY(!run().c("Panel_TVsetup")->isVisible());
+    }
+
+    // The wide panel with the set-up shown fits the smallest window, and
+    // the narrow one again once the panel is off.
+    void panelFits()
+    {
+        run().click("SB_vrTVsetup");
+        QTest::qWait(100);
+        QStringList problems = LayoutCheck::problems(run().window.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        run().click("SB_vrTVsetup");
+        run().press("SB_TVPanel", false);
+        QTest::qWait(100);
+        problems = LayoutCheck::problems(run().window.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        run().press("SB_TVPanel", true);
+        QCOMPARE(run().c<QLabel>("Label_Rch")->text(), QString("CH 6"));
     }
 
     void countryChoosesStandard_data()

@@ -632,7 +632,7 @@ int CaptureEngine::ShowAudioFormatDlg()
 }
 int CaptureEngine::ShowTunerDlg()
 {
-    return 0;
+    return d->dialogs ? d->dialogs->showTuner(*this) : 0;
 }
 
 int CaptureEngine::SetMasterAudioVolume(int line, int value)

@@ -505,8 +505,6 @@ void RecorderForm::setRecorderCommandsEnabled(bool enabled)
         setEnabledIfBuilt(control(n), enabled);
     for (const char *n : kDialogButtons)
         setEnabledIfBuilt(control(n), enabled);
-    // A TV tuner and DV deck are not part of this build.
-    setEnabledIfBuilt(control("SB_TunerDialog"), false);
 }
 
 void RecorderForm::setDisplayColour(const QColor &colour)

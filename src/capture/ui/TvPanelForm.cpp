@@ -97,26 +97,25 @@ void TvPanelForm::buildControls()
         m_tvButton->setProperty("fw_unbuilt", false);
         m_tvButton->setEnabled(true);
     }
-    if (m_preset) {
-        m_preset->setProperty("fw_unbuilt", false);
+    // The channel field counts as "TV Last Channel" (kept when the window
+    // closes) only once it has shown a tuned channel; until then the stored
+    // channel stays as it is.
+    if (m_preset)
         m_preset->setEnabled(false);
-    }
     if (rec) {
         auto *tv = new QWidget(rec);
         tv->setObjectName(S("Panel_TV"));
         auto *g = new QGridLayout(tv);
         g->setContentsMargins(0, 0, 0, 0);
         g->setSpacing(2);
+        // Two columns, so that the set-up panel fits beside them.
         g->addWidget(tvButton(tv, S("SB_vrTVset"), S("Enter"), S("Change channel")), 0, 0);
-        g->addWidget(
-            tvButton(tv, S("SB_vrTVprev"), S("<"), S("Search for previous channel")), 0, 1);
-        g->addWidget(tvButton(tv, S("SB_vrTVnext"), S(">"), S("Search for next channel")), 0, 2);
         m_tuneButton = tvButton(
             tv, S("SB_vrTVtune"), S("Auto Tune"), S("Auto tune for available channels"), true);
-        g->addWidget(m_tuneButton, 1, 0);
+        g->addWidget(m_tuneButton, 0, 1);
         g->addWidget(
-            tvButton(tv, S("SB_vrTVsetup"), S("Setup"), S("Show/Hide TV setup panel"), true), 1, 1,
-            1, 2);
+            tvButton(tv, S("SB_vrTVprev"), S("<"), S("Search for previous channel")), 1, 0);
+        g->addWidget(tvButton(tv, S("SB_vrTVnext"), S(">"), S("Search for next channel")), 1, 1);
         m_list = new QTreeWidget(tv);
         m_list->setObjectName(S("ElTree_TVch"));
         m_list->setHeaderHidden(true);
@@ -125,16 +124,18 @@ void TvPanelForm::buildControls()
         m_list->setSelectionMode(QAbstractItemView::SingleSelection);
         m_list->setMinimumHeight(60);
         m_list->setEnabled(false);
-        g->addWidget(m_list, 2, 0, 1, 3);
+        g->addWidget(m_list, 2, 0, 1, 2);
         m_name = new QLineEdit(S("Channel name"), tv);
         m_name->setObjectName(S("LMEdit_vrChDescp"));
         m_name->setEnabled(false);
-        g->addWidget(m_name, 3, 0, 1, 3);
+        g->addWidget(m_name, 3, 0, 1, 2);
         g->addWidget(
             tvButton(tv, S("SB_vrTVupdate"), S("Update"), S("Update selected channel name")), 4, 0);
         g->addWidget(tvButton(tv, S("SB_vrTVsave"), S("Save to list"),
                          S("Save current channel to the list")),
-            4, 1, 1, 2);
+            4, 1);
+        g->addWidget(
+            tvButton(tv, S("SB_vrTVsetup"), S("Setup"), S("Show/Hide TV setup panel"), true), 5, 0);
         g->setRowStretch(2, 1);
         if (auto *box = qobject_cast<QBoxLayout *>(rec->layout()))
             box->insertWidget(1, tv, 1);
@@ -203,8 +204,15 @@ void TvPanelForm::setTvControlsEnabled(bool enabled)
             w->setEnabled(enabled);
 }
 
+void TvPanelForm::markTuned()
+{
+    if (m_preset)
+        m_preset->setProperty("fw_unbuilt", false);
+}
+
 void TvPanelForm::showChannel(int channel)
 {
+    markTuned();
     if (m_channelLabel)
         m_channelLabel->setText(S("CH ") + QString::number(channel));
     if (m_preset)
@@ -300,6 +308,7 @@ void TvPanelForm::SB_vrTVsetClick()
             TvPanelHost::Colour::Error);
         return;
     }
+    markTuned();
     if (m_channelLabel)
         m_channelLabel->setText(S("CH ") + QString::number(channel));
     m_host.showStatus(

@@ -68,6 +68,7 @@ private:
     void connectControls();
     void setTvControlsEnabled(bool enabled);
     void showChannel(int channel);
+    void markTuned();
     QString channelListPath() const;
     // "" or the status text that says the file was damaged.
     QString loadChannelList();
