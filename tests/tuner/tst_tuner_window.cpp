@@ -73,7 +73,7 @@ private slots:
     // panel, the set-up applied, the last channel tuned, the controls on.
     void panelOpensOnLastChannel()
     {
-        QCOMPARE(run().c("Panel_REC")->width(), 552);
+        QVERIFY(run().c("Panel_TV")->isVisible());
         QCOMPARE(run().engine().VideoInputIndex(), 1);
         QCOMPARE(run().c<QLineEdit>("LMEdit_vrPreset")->text(), QString("6"));
         QCOMPARE(run().c<QLabel>("Label_Rch")->text(), QString("CH 6"));
@@ -87,17 +87,24 @@ private slots:
         QVERIFY(!run().c("Panel_TVsetup")->isVisible());
         run().click("SB_vrTVsetup");
         QVERIFY(run().c("Panel_TVsetup")->isVisible());
+        QVERIFY(!run().c("ElTree_TVch")->isVisible()); // the set-up takes the list's place
         QCOMPARE(run().c("Panel_TVsetup")->width(), 167);
         run().click("SB_vrTVsetup");
         QVERIFY(!run().c("Panel_TVsetup")->isVisible());
     }
 
-    // The wide panel with the set-up shown fits the smallest window, and
-    // the narrow one again once the panel is off.
+    // The panel with the set-up shown fits the smallest window, and so does
+    // the recorder panel again once the TV panel is off.
     void panelFits()
     {
+        const QSize smallest(1024, 742);
+        run().window->setGeometry(QRect(QPoint(0, 0), smallest));
+        QVERIFY(QTest::qWaitFor([&] { return run().window->size() == smallest; }, 3000));
+        QVERIFY(run().window->minimumSizeHint().width() <= 1024);
+        QVERIFY(run().window->minimumSizeHint().height() <= 742);
         run().click("SB_vrTVsetup");
         QTest::qWait(100);
+        QVERIFY(run().window->minimumSizeHint().height() <= 742);
         QStringList problems = LayoutCheck::problems(run().window.get());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         run().click("SB_vrTVsetup");
@@ -329,7 +336,7 @@ private slots:
         file.close();
         run().press("SB_TVPanel", false);
         QCOMPARE(run().status(), run().text("STA017"));
-        QCOMPARE(run().c("Panel_REC")->width(), 291);
+        QVERIFY(!run().c("Panel_TV")->isVisible());
         QVERIFY(!run().c("SB_vrTVset")->isEnabled());
         run().press("SB_TVPanel", true);
         QVERIFY(run().status().startsWith(run().text("STA960")));

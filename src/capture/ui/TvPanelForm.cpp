@@ -102,50 +102,24 @@ void TvPanelForm::buildControls()
     // channel stays as it is.
     if (m_preset)
         m_preset->setEnabled(false);
-    if (rec) {
-        auto *tv = new QWidget(rec);
-        tv->setObjectName(S("Panel_TV"));
-        auto *g = new QGridLayout(tv);
-        g->setContentsMargins(0, 0, 0, 0);
-        g->setSpacing(2);
-        // Two columns, so that the set-up panel fits beside them.
-        g->addWidget(tvButton(tv, S("SB_vrTVset"), S("Enter"), S("Change channel")), 0, 0);
-        m_tuneButton = tvButton(
-            tv, S("SB_vrTVtune"), S("Auto Tune"), S("Auto tune for available channels"), true);
-        g->addWidget(m_tuneButton, 0, 1);
-        g->addWidget(
-            tvButton(tv, S("SB_vrTVprev"), S("<"), S("Search for previous channel")), 1, 0);
-        g->addWidget(tvButton(tv, S("SB_vrTVnext"), S(">"), S("Search for next channel")), 1, 1);
-        m_list = new QTreeWidget(tv);
-        m_list->setObjectName(S("ElTree_TVch"));
-        m_list->setHeaderHidden(true);
-        m_list->setRootIsDecorated(false);
-        m_list->setColumnCount(1);
-        m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-        m_list->setMinimumHeight(60);
-        m_list->setEnabled(false);
-        g->addWidget(m_list, 2, 0, 1, 2);
-        m_name = new QLineEdit(S("Channel name"), tv);
-        m_name->setObjectName(S("LMEdit_vrChDescp"));
-        m_name->setEnabled(false);
-        g->addWidget(m_name, 3, 0, 1, 2);
-        g->addWidget(
-            tvButton(tv, S("SB_vrTVupdate"), S("Update"), S("Update selected channel name")), 4, 0);
-        g->addWidget(tvButton(tv, S("SB_vrTVsave"), S("Save to list"),
-                         S("Save current channel to the list")),
-            4, 1);
-        g->addWidget(
-            tvButton(tv, S("SB_vrTVsetup"), S("Setup"), S("Show/Hide TV setup panel"), true), 5, 0);
-        g->setRowStretch(2, 1);
-        if (auto *box = qobject_cast<QBoxLayout *>(rec->layout()))
-            box->insertWidget(1, tv, 1);
-        tv->hide();
-        rec->setFixedWidth(PanelWidthOff);
-        m_list->installEventFilter(this);
-        m_list->viewport()->installEventFilter(this);
+    // The TV controls open below the recorder's buttons, in the panel's own
+    // width, so that the window keeps fitting the smallest screen; the set-up
+    // panel takes the list's place while it is shown.
+    QWidget *controls = control("Panel_RecControls");
+    QWidget *setup = control("Panel_TVsetup");
+    auto *box = rec ? qobject_cast<QBoxLayout *>(rec->layout()) : nullptr;
+    if (box && controls) {
+        auto *column = new QWidget(rec);
+        column->setObjectName(S("Panel_RecColumn"));
+        auto *v = new QVBoxLayout(column);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(2);
+        box->removeWidget(controls);
+        v->addWidget(controls);
+        v->addWidget(buildTvPanel(column, setup));
+        v->addStretch();
+        box->insertWidget(0, column, 0, Qt::AlignTop);
     }
-    if (QWidget *setup = control("Panel_TVsetup"))
-        setup->setFixedWidth(167);
     // The entries line up in a fixed-width font; the closed box shows their start.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (QComboBox *box : { m_country.data(), m_format.data() }) {
@@ -161,6 +135,64 @@ void TvPanelForm::buildControls()
         m_country->addItems(TvTables::countryEntries());
     if (m_format)
         m_format->addItems(TvTables::formatEntries());
+}
+
+QWidget *TvPanelForm::buildTvPanel(QWidget *parent, QWidget *setup)
+{
+    auto *tv = new QWidget(parent);
+    tv->setObjectName(S("Panel_TV"));
+    auto *v = new QVBoxLayout(tv);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto *g = new QGridLayout;
+    g->setSpacing(2);
+    g->addWidget(tvButton(tv, S("SB_vrTVset"), S("Enter"), S("Change channel")), 0, 0);
+    m_tuneButton = tvButton(
+        tv, S("SB_vrTVtune"), S("Auto Tune"), S("Auto tune for available channels"), true);
+    g->addWidget(m_tuneButton, 0, 1);
+    g->addWidget(tvButton(tv, S("SB_vrTVprev"), S("<"), S("Search for previous channel")), 1, 0);
+    g->addWidget(tvButton(tv, S("SB_vrTVnext"), S(">"), S("Search for next channel")), 1, 1);
+    g->addWidget(
+        tvButton(tv, S("SB_vrTVsetup"), S("Setup"), S("Show/Hide TV setup panel"), true), 2, 0);
+    v->addLayout(g);
+
+    auto *listArea = new QWidget(tv);
+    listArea->setObjectName(S("Panel_TVlist"));
+    auto *l = new QGridLayout(listArea);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    m_list = new QTreeWidget(listArea);
+    m_list->setObjectName(S("ElTree_TVch"));
+    m_list->setHeaderHidden(true);
+    m_list->setRootIsDecorated(false);
+    m_list->setColumnCount(1);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setMinimumHeight(60);
+    m_list->setEnabled(false);
+    l->addWidget(m_list, 0, 0, 1, 2);
+    m_name = new QLineEdit(S("Channel name"), listArea);
+    m_name->setObjectName(S("LMEdit_vrChDescp"));
+    m_name->setEnabled(false);
+    l->addWidget(m_name, 1, 0, 1, 2);
+    l->addWidget(
+        tvButton(listArea, S("SB_vrTVupdate"), S("Update"), S("Update selected channel name")), 2,
+        0);
+    l->addWidget(tvButton(listArea, S("SB_vrTVsave"), S("Save to list"),
+                     S("Save current channel to the list")),
+        2, 1);
+    v->addWidget(listArea, 1);
+    if (setup) {
+        if (auto *box = qobject_cast<QBoxLayout *>(setup->parentWidget()->layout()))
+            box->removeWidget(setup);
+        setup->setParent(tv);
+        setup->setFixedWidth(167);
+        setup->hide();
+        v->addWidget(setup, 0, Qt::AlignLeft);
+    }
+    tv->hide();
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+    return tv;
 }
 
 void TvPanelForm::connectControls()
@@ -225,20 +257,15 @@ void TvPanelForm::SB_TVPanelClick()
 {
     if (!m_tvButton)
         return;
-    QWidget *rec = control("Panel_REC");
     QWidget *tv = control("Panel_TV");
-    QWidget *setup = control("Panel_TVsetup");
     int input = 0;
     if (!m_tvButton->isChecked()) {
         stopFlows();
         if (auto *camera = control<QLineEdit>("LMEdit_Vin");
             camera && readInt(camera->text(), &input))
             m_engine.SetVideoInputIndex(input);
-        for (QWidget *w : { tv, setup })
-            if (w)
-                w->hide();
-        if (rec)
-            rec->setFixedWidth(PanelWidthOff);
+        if (tv)
+            tv->hide();
         m_host.showStatus(m_host.message(S("STA017")), TvPanelHost::Colour::Normal);
         setTvControlsEnabled(false);
         return;
@@ -251,13 +278,9 @@ void TvPanelForm::SB_TVPanelClick()
     QString listProblem;
     if (QFileInfo::exists(channelListPath()))
         listProblem = loadChannelList();
-    if (rec)
-        rec->setFixedWidth(PanelWidthOn);
     if (tv)
         tv->show();
-    auto *setupButton = control<QAbstractButton>("SB_vrTVsetup");
-    if (setup)
-        setup->setVisible(setupButton && setupButton->isChecked());
+    SB_vrTVsetupClick();
     if (!m_engine.Connected()) {
         if (!listProblem.isEmpty())
             m_host.showStatus(listProblem, TvPanelHost::Colour::Error);
@@ -581,8 +604,11 @@ void TvPanelForm::SB_vrTVupdateClick()
 void TvPanelForm::SB_vrTVsetupClick()
 {
     auto *button = control<QAbstractButton>("SB_vrTVsetup");
+    const bool shown = button && button->isChecked();
     if (QWidget *setup = control("Panel_TVsetup"))
-        setup->setVisible(button && button->isChecked());
+        setup->setVisible(shown);
+    if (QWidget *list = control("Panel_TVlist"))
+        list->setVisible(!shown);
 }
 
 void TvPanelForm::CB_TVcountryChange()

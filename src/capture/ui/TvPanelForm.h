@@ -25,9 +25,6 @@ class TvPanelForm : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int PanelWidthOff = 291;
-    static constexpr int PanelWidthOn = 552;
-
     TvPanelForm(QWidget &window, CaptureEngine &engine, TvPanelHost &host);
     ~TvPanelForm() override;
 
@@ -65,6 +62,7 @@ private:
 
     template<class T = QWidget> T *control(const char *name) const;
     void buildControls();
+    QWidget *buildTvPanel(QWidget *parent, QWidget *setup);
     void connectControls();
     void setTvControlsEnabled(bool enabled);
     void showChannel(int channel);
