@@ -53,11 +53,6 @@ void TunerInstall::showStatus(const QString &text, Colour colour)
     m_main.status().showText(text, statusColour(colour));
 }
 
-void TunerInstall::setStatusColour(Colour colour)
-{
-    m_main.status().setColour(statusColour(colour));
-}
-
 bool TunerInstall::askYesNo(const QString &key)
 {
     return m_main.messenger().confirm(&m_main, key, DialogKind::Confirmation, DialogButtons::YesNo);

@@ -20,7 +20,6 @@ public:
 
     QString message(const QString &key) const override;
     void showStatus(const QString &text, Colour colour) override;
-    void setStatusColour(Colour colour) override;
     bool askYesNo(const QString &key) override;
     QString databaseFolder() const override;
     int readSetting(const QString &key, int fallback) const override;

@@ -286,6 +286,7 @@ void TvPanelForm::SB_TVPanelClick()
             m_host.showStatus(listProblem, TvPanelHost::Colour::Error);
         return; // connecting runs this command again
     }
+    setTvControlsEnabled(false); // until the tuner has answered
     const int r = m_engine.SetTunerChannel(-1);
     m_host.showStatus(QString(), TvPanelHost::Colour::Normal);
     if (r == -1) {

@@ -12,7 +12,6 @@ public:
 
     virtual QString message(const QString &key) const = 0;
     virtual void showStatus(const QString &text, Colour colour) = 0;
-    virtual void setStatusColour(Colour colour) = 0;
     // True for Yes.
     virtual bool askYesNo(const QString &key) = 0;
     // Ends in '/'; empty while the catalogue is closed.
