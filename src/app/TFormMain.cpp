@@ -20,6 +20,7 @@
 #include "app/TForm_Splash.h"
 #include "app/TransferInstall.h"
 #include "app/WebcastInstall.h"
+#include "app/TunerInstall.h"
 #include "capture/ui/RecorderForm.h"
 #include "core/DatabasePassword.h"
 #include "core/Preferences.h"
@@ -148,6 +149,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     OnlineInstall::install(*this);
     PictureToolsInstall::install(*this);
     WebcastInstall::install(*this);
+    TunerInstall::install(*this);
 
     const QString failure = systemOpen.result();
     if (!failure.isEmpty()) {

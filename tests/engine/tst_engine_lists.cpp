@@ -140,8 +140,9 @@ void TestEngineLists::colourFormats()
 void TestEngineLists::hardwareThatIsNotThereAnswersNoDevice()
 {
     CaptureEngine engine;
-    QCOMPARE(engine.SetTunerChannel(-1), -2);
-    QCOMPARE(engine.SetTunerChannel(5), -2);
+    // Not connected: the tuner is not set up.
+    QCOMPARE(engine.SetTunerChannel(-1), -1);
+    QCOMPARE(engine.SetTunerChannel(5), -1);
     QCOMPARE(engine.VCRSetMode(0), -1);
     QCOMPARE(engine.DeviceType(), 0);
     QVERIFY(!engine.StartBroadcast(8080, 5));

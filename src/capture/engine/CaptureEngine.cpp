@@ -156,7 +156,7 @@ int CaptureEngine::VideoInputIndex() const
 }
 void CaptureEngine::SetVideoInputIndex(int index)
 {
-    d->videoInput = index;
+    d->setVideoInput(index);
 }
 int CaptureEngine::AudioInputIndex() const
 {
@@ -439,28 +439,53 @@ bool CaptureEngine::SetTextOverlay(int slot, const QString &text, int x, int y,
     return true;
 }
 
-// ---- TV tuner, DV tape: no such hardware yet ------------------------
+// ---- TV tuner -----------------------------------------------------------------
 
-int CaptureEngine::SetTunerChannel(int)
+int CaptureEngine::SetTunerChannel(int channel)
 {
-    return -2;
+    const int result = d->tuner.setChannel(d->connectedVideo(), channel);
+    if (result < 0 && !d->tuner.lastError().isEmpty())
+        d->lastError = d->tuner.lastError();
+    return result;
 }
 int CaptureEngine::GetTunerSignal()
 {
-    return 0;
+    return d->tuner.signal(d->connectedVideo());
 }
-bool CaptureEngine::SetTunerInputType(int)
+bool CaptureEngine::SetTunerInputType(int type)
 {
-    return false;
+    return d->tuner.setInputType(type);
 }
-bool CaptureEngine::SetTunerCountryCode(int)
+bool CaptureEngine::SetTunerCountryCode(int code)
 {
-    return false;
+    return d->tuner.setCountryCode(code);
 }
-bool CaptureEngine::SetTVFormat(int)
+bool CaptureEngine::SetTVFormat(int format)
 {
-    return false;
+    const bool ok = d->tuner.setFormat(d->connectedVideo(), static_cast<quint32>(format));
+    if (!ok)
+        d->lastError = d->tuner.lastError();
+    return ok;
 }
+int CaptureEngine::TunerCountryCode() const
+{
+    return d->tuner.countryCode();
+}
+int CaptureEngine::TunerInputType() const
+{
+    return d->tuner.inputType();
+}
+int CaptureEngine::TVFormat() const
+{
+    return static_cast<int>(d->tuner.format());
+}
+int CaptureEngine::TunerLockMilliseconds() const
+{
+    return TunerControl::LockMilliseconds;
+}
+
+// ---- DV tape, webcast: no such hardware yet -------------------------------------
+
 int CaptureEngine::VCRSetMode(int)
 {
     return -1;
@@ -598,7 +623,7 @@ int CaptureEngine::ShowAudioFormatDlg()
 }
 int CaptureEngine::ShowTunerDlg()
 {
-    return 0;
+    return d->dialogs ? d->dialogs->showTuner(*this) : 0;
 }
 
 int CaptureEngine::SetMasterAudioVolume(int line, int value)

@@ -22,8 +22,6 @@ class PlaybackVolume;
 // the reason is in LastError() and is also sent through OnError().
 //
 // Not built yet (they answer like a machine without the hardware):
-//   - TV tuner: SetTunerChannel returns -2 ("no tuner"), GetTunerSignal 0,
-//     the other tuner setters return false, ShowTunerDlg 0.
 //   - DV tape: VCRSetMode returns -1 ("no device"), GetTimecode 0,
 //     DeviceType is always 0.
 class CaptureEngine : public QObject {
@@ -199,12 +197,27 @@ public:
     bool SetTextOverlay(int slot, const QString &text, int x, int y, const QString &fontName,
         int fontSize, const QColor &colour, int reserved = -1);
 
-    // ---- TV tuner (not built yet) -------------------------------------------
+    // ---- TV tuner -------------------------------------------------------------
+    // Works the connected device's tuner. channel -1 reads the tuned channel;
+    // otherwise tunes it and returns it. Below 0: -1 not connected, -2 the
+    // device has no tuner, -3 the tuned frequency is no channel (reading),
+    // -4 no such channel in the plan or the tuner refused it.
+    // Channel numbers follow the plan of the country and the reception.
     int SetTunerChannel(int channel);
+    // Non-zero: a station is received. A tuner needs TunerLockMilliseconds()
+    // after tuning before it reports one.
     int GetTunerSignal();
+    int TunerLockMilliseconds() const;
+    // 1 cable, 2 antenna.
     bool SetTunerInputType(int type);
+    // The country's telephone code, as the country list gives it.
     bool SetTunerCountryCode(int code);
+    // A value of the TV format list (NTSC_M 0x1 ... PAL_N_COMBO 0x100000).
     bool SetTVFormat(int format);
+    // What the tuner was last given.
+    int TunerCountryCode() const;
+    int TunerInputType() const;
+    int TVFormat() const;
 
     // ---- DV tape (not built yet) --------------------------------------------
     int VCRSetMode(int mode);

@@ -146,6 +146,39 @@ bool CaptureEngine::Private::setVideoFormat(int w, int h)
     return false;
 }
 
+// ---- Inputs and the tuner ----------------------------------------------------
+
+bool CaptureEngine::Private::setVideoInput(int index)
+{
+    if (index == videoInput)
+        return true;
+    if (!live) {
+        videoInput = index;
+        return true;
+    }
+    if (live->isRecording()) {
+        fail(QStringLiteral("The video input cannot change while recording."));
+        return false;
+    }
+    const int oldInput = videoInput;
+    live.reset();
+    videoInput = index;
+    QString error;
+    if (openLive(&error))
+        return true;
+    videoInput = oldInput;
+    QString again;
+    if (!openLive(&again))
+        emit q->ConnectedChanged(false);
+    fail(error);
+    return false;
+}
+
+const CaptureDevice *CaptureEngine::Private::connectedVideo() const
+{
+    return live ? devices.video(videoDevice) : nullptr;
+}
+
 void CaptureEngine::Private::onLiveFrame()
 {
     ++previewFrames;

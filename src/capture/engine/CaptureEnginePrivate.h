@@ -8,6 +8,7 @@
 #include "MotionMeter.h"
 #include "PlayerSession.h"
 #include "Recompressor.h"
+#include "TunerControl.h"
 #include "WmProfile.h"
 
 #include <QElapsedTimer>
@@ -34,6 +35,11 @@ public:
     void disconnect();
     bool setVideoFormat(int width, int height);
 
+    // Switches the input; while connected the source is reopened on it.
+    bool setVideoInput(int index);
+    // The connected video device (nullptr while not connected).
+    const CaptureDevice *connectedVideo() const;
+
     void setCapFilename(const QString &fileName);
     bool startCapture();
     void stopCapture();
@@ -59,6 +65,7 @@ public:
     std::unique_ptr<PlayerSession> player;
     std::unique_ptr<Recompressor> recompressor;
     MotionMeter motion;
+    TunerControl tuner;
     EngineDialogs *dialogs = nullptr;
     PlaybackVolume *ownVolume = nullptr;
     QPointer<PlaybackVolume> volume;

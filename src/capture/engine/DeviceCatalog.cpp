@@ -1,6 +1,7 @@
 #include "DeviceCatalog.h"
 
 #include "GstUtil.h"
+#include "SimulatedTuner.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -16,6 +17,7 @@ namespace {
 
 const char *const kSimulatedCamera = "Framewarden Test Camera";
 const char *const kSimulatedMicrophone = "Framewarden Test Microphone";
+const char *const kSimulatedTuner = "Framewarden Test TV Card";
 
 // A file descriptor closed on scope exit.
 class Fd {
@@ -104,6 +106,14 @@ void DeviceCatalog::settle() const
     m_video = std::move(lists->m_video);
     m_audio = std::move(lists->m_audio);
     m_readAtMs = lists->m_readAtMs;
+    // The simulated card keeps its tuning across readings, as a driver does.
+    if (m_simulatedTuner) {
+        for (auto &d : m_video)
+            if (d.kind == CaptureDevice::SimulatedTvCard)
+                d.simulatedTuner = m_simulatedTuner;
+    } else {
+        m_simulatedTuner = lists->m_simulatedTuner;
+    }
 }
 
 const std::vector<CaptureDevice> &DeviceCatalog::videoDevices() const
@@ -160,6 +170,16 @@ void DeviceCatalog::addSimulated()
     camera.kind = CaptureDevice::SimulatedCamera;
     camera.inputs = { QStringLiteral("Moving picture"), QStringLiteral("Still picture") };
     m_video.push_back(std::move(camera));
+
+    // --- simulated TV card: a camera input and a TV input -------------------
+    if (!m_simulatedTuner)
+        m_simulatedTuner = std::make_shared<::SimulatedTuner>();
+    CaptureDevice tvCard;
+    tvCard.name = QString::fromUtf8(kSimulatedTuner);
+    tvCard.kind = CaptureDevice::SimulatedTvCard;
+    tvCard.inputs = { QStringLiteral("Camera"), QStringLiteral("Television") };
+    tvCard.simulatedTuner = m_simulatedTuner;
+    m_video.push_back(std::move(tvCard));
 
     CaptureDevice microphone;
     microphone.name = QString::fromUtf8(kSimulatedMicrophone);
@@ -245,6 +265,18 @@ GstElement *DeviceCatalog::createVideoSource(const CaptureDevice &device, int in
         g_object_set(src, "is-live", TRUE, nullptr);
         gst_util_set_object_arg(G_OBJECT(src), "pattern", input == 1 ? "smpte100" : "ball");
         simulateUnplug(src);
+        return src;
+    }
+    if (device.kind == CaptureDevice::SimulatedTvCard && device.simulatedTuner) {
+        // Input 1 is the tuner; input 0 a camera.
+        GstElement *src = input == 1 ? device.simulatedTuner->createSource(error)
+                                     : gstutil::make("videotestsrc", error);
+        if (src && input != 1) {
+            g_object_set(src, "is-live", TRUE, nullptr);
+            gst_util_set_object_arg(G_OBJECT(src), "pattern", "ball");
+        }
+        if (src)
+            simulateUnplug(src);
         return src;
     }
     if (!device.device) {

@@ -6,7 +6,10 @@
 #include <QStringList>
 
 #include <future>
+#include <memory>
 #include <vector>
+
+class SimulatedTuner;
 
 // One capture device as the engine lists it.
 struct CaptureDevice {
@@ -14,6 +17,7 @@ struct CaptureDevice {
         SimulatedCamera,
         SimulatedMicrophone,
         SystemDevice,
+        SimulatedTvCard,
     };
     QString name;
     Kind kind = SystemDevice;
@@ -21,6 +25,8 @@ struct CaptureDevice {
     // V4L2 device node, when known (inputs are switched through it).
     QString v4l2Path;
     GstRef<GstDevice> device;
+    // The simulated TV card's tuner (kept across re-readings of the lists).
+    std::shared_ptr<::SimulatedTuner> simulatedTuner;
 };
 
 // Video and audio capture devices: the system's (GstDeviceMonitor) and, when
@@ -63,4 +69,5 @@ private:
     mutable std::vector<CaptureDevice> m_audio;
     mutable qint64 m_readAtMs = -1;
     mutable std::future<DeviceCatalog *> m_ahead;
+    mutable std::shared_ptr<::SimulatedTuner> m_simulatedTuner;
 };

@@ -14,4 +14,5 @@ public:
     virtual int showAudioCodec(CaptureEngine &engine) = 0;
     virtual int showVideoFormat(CaptureEngine &engine) = 0;
     virtual int showAudioFormat(CaptureEngine &engine) = 0;
+    virtual int showTuner(CaptureEngine &) { return 0; }
 };

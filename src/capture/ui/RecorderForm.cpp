@@ -505,8 +505,6 @@ void RecorderForm::setRecorderCommandsEnabled(bool enabled)
         setEnabledIfBuilt(control(n), enabled);
     for (const char *n : kDialogButtons)
         setEnabledIfBuilt(control(n), enabled);
-    // A TV tuner and DV deck are not part of this build.
-    setEnabledIfBuilt(control("SB_TunerDialog"), false);
 }
 
 void RecorderForm::setDisplayColour(const QColor &colour)
@@ -542,6 +540,8 @@ void RecorderForm::connectRecorder()
     auto *tv = control<QAbstractButton>("SB_TVPanel");
     if (!tv || !tv->isChecked())
         m_host.applyCaptureSettings();
+    else
+        emit tv->clicked(true); // the TV panel command sets up the tuner
     m_engine.SetPreview(true);
     m_engine.SetPreviewAudio(true);
     m_engine.SetUseVideoFilter(1);
@@ -559,7 +559,8 @@ void RecorderForm::connectRecorder()
         say(S("MSG0030"), RecorderHost::Kind::Error);
         return;
     }
-    if (auto *ch = control<QLabel>("Label_Rch"))
+    // With the TV panel on, the label shows the channel its command tuned.
+    if (auto *ch = control<QLabel>("Label_Rch"); ch && (!tv || !tv->isChecked()))
         ch->setText(S("CH --"));
     setDisplayColour(kActiveColour);
     setRecorderCommandsEnabled(true);

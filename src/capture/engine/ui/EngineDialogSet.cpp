@@ -3,6 +3,7 @@
 #include "AudioFormatDialog.h"
 #include "CodecDialog.h"
 #include "SourceDialog.h"
+#include "TunerDialog.h"
 #include "VideoFormatDialog.h"
 
 namespace {
@@ -54,5 +55,11 @@ int EngineDialogSet::showVideoFormat(CaptureEngine &engine)
 int EngineDialogSet::showAudioFormat(CaptureEngine &engine)
 {
     AudioFormatDialog dialog(engine, m_parent);
+    return runDialog(dialog);
+}
+
+int EngineDialogSet::showTuner(CaptureEngine &engine)
+{
+    TunerDialog dialog(engine, m_parent);
     return runDialog(dialog);
 }

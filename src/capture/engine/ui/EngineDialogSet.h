@@ -16,6 +16,7 @@ public:
     int showAudioCodec(CaptureEngine &engine) override;
     int showVideoFormat(CaptureEngine &engine) override;
     int showAudioFormat(CaptureEngine &engine) override;
+    int showTuner(CaptureEngine &engine) override;
 
 private:
     QWidget *m_parent;
