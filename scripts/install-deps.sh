@@ -20,6 +20,8 @@ PACKAGES+=(libvips-tools)
 # The Debian package and its checks: cpack's dpkg-shlibdeps (dpkg-dev) reads
 # binaries through file; the desktop entry and the metainfo are validated.
 PACKAGES+=(dpkg-dev file desktop-file-utils appstream)
+# FireWire DV camcorders: tape transport and time code over AV/C.
+PACKAGES+=(libavc1394-dev libraw1394-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class DvDeck;
 class EngineDialogs;
 class PlaybackVolume;
 
@@ -24,8 +25,6 @@ class PlaybackVolume;
 // Not built yet (they answer like a machine without the hardware):
 //   - TV tuner: SetTunerChannel returns -2 ("no tuner"), GetTunerSignal 0,
 //     the other tuner setters return false, ShowTunerDlg 0.
-//   - DV tape: VCRSetMode returns -1 ("no device"), GetTimecode 0,
-//     DeviceType is always 0.
 //   - Broadcast: StartBroadcast returns false, PlayerOpenBroadcast -1,
 //     ServerMode stays false.
 class CaptureEngine : public QObject {
@@ -169,7 +168,7 @@ public:
     // Non-zero: the picture is flipped upside down (applied on connect).
     int VideoFlip() const;
     void SetVideoFlip(int value);
-    // 2 or more: a DV device (none yet, always 0).
+    // 2: the chosen video device is a DV camcorder; 0 otherwise.
     int DeviceType() const;
     bool EnableNewFrameEvent() const;
     void SetEnableNewFrameEvent(bool enabled);
@@ -208,9 +207,14 @@ public:
     bool SetTunerCountryCode(int code);
     bool SetTVFormat(int format);
 
-    // ---- DV tape (not built yet) --------------------------------------------
+    // ---- DV tape ------------------------------------------------------------
+    // The chosen camcorder's transport (DvDeck::mode): 0 reads the state, -1
+    // when the chosen device is no camcorder or does not answer.
     int VCRSetMode(int mode);
+    // BCD 0xHHMMSSFF (0 without a camcorder or a tape).
     quint32 GetTimecode();
+    // The chosen camcorder (null for other devices), for its own controls.
+    DvDeck *Camcorder();
 
     // ---- Webcast (not built yet) --------------------------------------------
     bool StartBroadcast(int port, int maxViewers);

@@ -1,6 +1,8 @@
 #include "DeviceCatalog.h"
 
+#include "FireWireDecks.h"
 #include "GstUtil.h"
+#include "SimulatedCamcorder.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -16,6 +18,7 @@ namespace {
 
 const char *const kSimulatedCamera = "Framewarden Test Camera";
 const char *const kSimulatedMicrophone = "Framewarden Test Microphone";
+const char *const kSimulatedCamcorder = "Framewarden Test Camcorder";
 
 // A file descriptor closed on scope exit.
 class Fd {
@@ -104,6 +107,8 @@ void DeviceCatalog::settle() const
     m_video = std::move(lists->m_video);
     m_audio = std::move(lists->m_audio);
     m_readAtMs = lists->m_readAtMs;
+    if (!m_camcorder)
+        m_camcorder = lists->m_camcorder;
 }
 
 const std::vector<CaptureDevice> &DeviceCatalog::videoDevices() const
@@ -166,6 +171,15 @@ void DeviceCatalog::addSimulated()
     microphone.kind = CaptureDevice::SimulatedMicrophone;
     microphone.inputs = { QStringLiteral("Tone"), QStringLiteral("Silence") };
     m_audio.push_back(std::move(microphone));
+
+    if (!m_camcorder)
+        m_camcorder = std::make_shared<SimulatedCamcorder>();
+    CaptureDevice camcorder;
+    camcorder.name = QString::fromUtf8(kSimulatedCamcorder);
+    camcorder.kind = CaptureDevice::SimulatedCamcorder;
+    camcorder.inputs = { QStringLiteral("DV") };
+    camcorder.deck = m_camcorder;
+    m_video.push_back(std::move(camcorder));
 }
 
 void DeviceCatalog::addSystemDevices()
@@ -203,6 +217,8 @@ void DeviceCatalog::addSystemDevices()
     std::stable_sort(video.begin(), video.end(), byName);
     std::stable_sort(audio.begin(), audio.end(), byName);
     for (auto &d : video)
+        m_video.push_back(std::move(d));
+    for (auto &d : firewire::camcorders())
         m_video.push_back(std::move(d));
     for (auto &d : audio)
         m_audio.push_back(std::move(d));
@@ -247,6 +263,8 @@ GstElement *DeviceCatalog::createVideoSource(const CaptureDevice &device, int in
         simulateUnplug(src);
         return src;
     }
+    if (device.deck)
+        return device.deck->createSource(error);
     if (!device.device) {
         if (error)
             *error = QStringLiteral("The video device is no longer available.");

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <future>
+#include <memory>
 #include <vector>
 
 // One capture device as the engine lists it.
@@ -14,6 +15,8 @@ struct CaptureDevice {
         SimulatedCamera,
         SimulatedMicrophone,
         SystemDevice,
+        SimulatedCamcorder,
+        FireWireCamcorder,
     };
     QString name;
     Kind kind = SystemDevice;
@@ -21,6 +24,8 @@ struct CaptureDevice {
     // V4L2 device node, when known (inputs are switched through it).
     QString v4l2Path;
     GstRef<GstDevice> device;
+    // The tape transport of a DV camcorder (null for other devices).
+    std::shared_ptr<class DvDeck> deck;
 };
 
 // Video and audio capture devices: the system's (GstDeviceMonitor) and, when
@@ -63,4 +68,6 @@ private:
     mutable std::vector<CaptureDevice> m_audio;
     mutable qint64 m_readAtMs = -1;
     mutable std::future<DeviceCatalog *> m_ahead;
+    // The simulated camcorder keeps its tape across re-readings of the lists.
+    mutable std::shared_ptr<class SimulatedCamcorder> m_camcorder;
 };
