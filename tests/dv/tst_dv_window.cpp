@@ -1,3 +1,4 @@
+#include "LayoutCheck.h"
 #include "MediaProbe.h"
 #include "RecorderFixture.h"
 #include "capture/dv/ui/DvForm.h"
@@ -124,6 +125,7 @@ private slots:
         QCOMPARE(group->title(), QString("DVC control"));
         for (const char *n : { "SB_VCRplay", "SB_VCRsearch", "SB_VCRcapture", "Edit_HH" })
             QVERIFY2(!run().c(n)->isEnabled(), n);
+        QVERIFY(!group->isVisible()); // only while a camcorder is connected
         QCOMPARE(e("Edit_SS")->text(), QString("0"));
         // The tape was left playing in the camcorder.
         deck().tape().insert(frames(1, 0));
@@ -139,6 +141,22 @@ private slots:
         QCOMPARE(run().c("LED_TimeCode")->property("fw_segmentColour").value<QColor>(),
             QColor(255, 128, 0));
         QTRY_VERIFY(run().c<QLabel>("LED_TimeCode")->text().startsWith("00:01:0"));
+    }
+
+    void groupFitsTheWindow()
+    {
+        QVERIFY(run().c("GroupBox1")->isVisible());
+        for (const QSize size : { QSize(1024, 742), QSize(1600, 900) }) {
+            run().window->setGeometry(QRect(QPoint(0, 0), size));
+            QVERIFY2(QTest::qWaitFor([&] { return run().window->size() == size; }, 3000),
+                qPrintable(QString("%1x%2, at least %3x%4")
+                               .arg(run().window->width())
+                               .arg(run().window->height())
+                               .arg(run().window->minimumSizeHint().width())
+                               .arg(run().window->minimumSizeHint().height())));
+            const QStringList problems = LayoutCheck::problems(run().window.get());
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        }
     }
 
     void transportCommandsTheirModes()
@@ -374,6 +392,38 @@ private slots:
         }
     }
 
+    void failedSectionDoesNotStopTheBatch()
+    {
+        // The last marks, queued three times; the tape is taken out while the
+        // second section starts and put back once it has failed.
+        for (int i = 0; i < 3; ++i)
+            b("SB_VCRqueue")->click();
+        auto *queue = run().c<QListWidget>("LB_VCRqueue");
+        QCOMPARE(queue->count(), 6);
+        bool out = false;
+        bool back = false;
+        QMetaObject::Connection hand = connect(queue->model(), &QAbstractItemModel::rowsInserted,
+            this, [&, queue](const QModelIndex &, int first, int) {
+                const QString text = queue->item(first)->text();
+                if (first == 4 && !out && text.endsWith("capturing")) {
+                    out = true;
+                    deck().tape().eject();
+                } else if (first == 4 && out && !back && text.contains("failed")) {
+                    back = true;
+                    deck().tape().insert(frames(4, 0));
+                }
+            });
+        const int before = records("CAP").size();
+        run().press("SB_VCRbatch", true);
+        QTRY_VERIFY_WITH_TIMEOUT(!b("SB_VCRbatch")->isChecked(), 120000);
+        disconnect(hand);
+        QVERIFY(queue->item(3)->text().endsWith("done"));
+        QCOMPARE(queue->item(4)->text().section("failed: ", 1), run().text("MSG0063"));
+        QVERIFY(queue->item(5)->text().endsWith("done"));
+        QCOMPARE(said(), run().text("MSG1703") + "5" + run().text("MSG1704") + "1");
+        QCOMPARE(records("CAP").size(), before + 2);
+    }
+
     void refusalsWithoutTapeOrWhileRecording()
     {
         // A recording runs: capture is refused.
@@ -400,8 +450,32 @@ private slots:
         deck().tape().insert(0);
     }
 
+    void unpluggedDuringACapture()
+    {
+        const int before = records("CAP").size();
+        b("SB_VCRcapture")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(run().engine().IsCapturing(), 30000);
+        runFor(500);
+        deck().setPluggedIn(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!run().engine().IsCapturing(), 10000);
+        QTRY_VERIFY(!timer("Timer_VCRPlay")->isActive());
+        QVERIFY(!b("SB_vrStart")->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(!b("SB_VCRplay")->isEnabled(), 10000);
+        // What was recorded until then is kept, finished.
+        const QList<QVariantMap> added = records("CAP").mid(before);
+        QCOMPARE(added.size(), 1);
+        QVERIFY(QFileInfo::exists(added.first()["File"].toString()));
+        QVERIFY(!added.first()["Length"].toString().isEmpty());
+        QVERIFY(!said().isEmpty());
+        deck().setPluggedIn(true);
+        run().press("SB_vrConnect", false);
+        run().press("SB_vrConnect", true);
+        QVERIFY(b("SB_VCRplay")->isEnabled());
+    }
+
     void unpluggedDuringASearch()
     {
+        run().presenter.texts.clear();
         deck().tape().insert(0);
         setEdits("00", "20", "00", "00");
         b("SB_VCRsearch")->click();
@@ -410,6 +484,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!b("SB_VCRsearch")->isChecked(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!run().engine().Connected(), 10000);
         QVERIFY(!b("SB_VCRplay")->isEnabled());
+        QVERIFY(said().contains(run().text("MSG0019")));
         deck().setPluggedIn(true);
     }
 };

@@ -135,6 +135,10 @@ void DvForm::showPlayGlyph(bool play)
 void DvForm::recorderConnectionChanged(bool connected)
 {
     if (!connected) {
+        // The camcorder went away in the middle of a search or a section.
+        if ((m_search.isRunning() || m_sectionRunning)
+            && m_engine.VCRSetMode(DvDeck::ReadState) == DvDeck::NoDevice)
+            say(S("MSG0019"), DvHost::Kind::Warning);
         m_search.cancel();
         m_timeCode->stop();
         m_vcrPlay->stop();
@@ -148,6 +152,8 @@ void DvForm::recorderConnectionChanged(bool connected)
         if (auto *caption = control<QLabel>("Label_RTimeCode"))
             caption->setStyleSheet(S("color: %1;").arg(kIdle.name()));
         setDvControlsEnabled(false);
+        if (QWidget *group = control("GroupBox1"))
+            group->hide();
         if (m_sectionRunning)
             endSection(false);
         return;
@@ -155,6 +161,8 @@ void DvForm::recorderConnectionChanged(bool connected)
     if (m_engine.DeviceType() < 2)
         return;
     setDvControlsEnabled(true);
+    if (QWidget *group = control("GroupBox1"))
+        group->show();
     setLedColour(kActive);
     if (auto *caption = control<QLabel>("Label_RTimeCode"))
         caption->setStyleSheet(S("color: %1;").arg(kActive.name()));

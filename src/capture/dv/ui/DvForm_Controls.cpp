@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -55,8 +54,8 @@ QLineEdit *timeEdit(QWidget *parent, const QString &name, const QString &hint)
     e->setMaxLength(2);
     e->setAlignment(Qt::AlignCenter);
     e->setEnabled(false);
-    const int width = e->fontMetrics().horizontalAdvance(S("000")) + 12;
-    e->setFixedWidth(width);
+    const int width = e->fontMetrics().horizontalAdvance(S("00")) + 12;
+    e->setFixedWidth(qMax(width, e->minimumSizeHint().width()));
     return e;
 }
 
@@ -99,11 +98,19 @@ void addToLayout(QWidget *parent, QWidget *child)
 void DvForm::buildControls()
 {
     if (!control("GroupBox1")) {
+        // Three short rows, so the group fits under the recorder's read-outs.
         auto *group = new QGroupBox(S("DVC control"));
         group->setObjectName(S("GroupBox1"));
-        auto *grid = new QGridLayout(group);
-        grid->setContentsMargins(3, 3, 3, 3);
-        grid->setSpacing(2);
+        auto *rows = new QVBoxLayout(group);
+        rows->setContentsMargins(3, 3, 3, 3);
+        rows->setSpacing(2);
+        auto *transportRow = new QHBoxLayout;
+        auto *editRow = new QHBoxLayout;
+        auto *batchRow = new QHBoxLayout;
+        for (QHBoxLayout *row : { transportRow, editRow, batchRow }) {
+            row->setSpacing(2);
+            rows->addLayout(row);
+        }
         const struct {
             const char *name, *hint;
             QStyle::StandardPixmap glyph;
@@ -116,11 +123,10 @@ void DvForm::buildControls()
             { "SB_VCRb1", "Frame-step backward", QStyle::SP_MediaSkipBackward, 11 },
             { "SB_VCRf1", "Frame-step forward", QStyle::SP_MediaSkipForward, 10 },
         };
-        int column = 0;
         for (const auto &t : transport) {
             auto *b = glyphButton(group, QLatin1String(t.name), QLatin1String(t.hint), t.glyph);
             b->setProperty("tag", t.mode);
-            grid->addWidget(b, 0, column++);
+            transportRow->addWidget(b);
         }
         const struct {
             const char *name, *caption, *hint;
@@ -130,54 +136,53 @@ void DvForm::buildControls()
             { "SB_VCRrec1", "Rec1", "Record single frame", 8 },
             { "SB_VCRrecpause", "RecP", "Record Pause", 9 },
         };
-        column = 0;
         for (const auto &r : record) {
             auto *b = textButton(
                 group, QLatin1String(r.name), QLatin1String(r.caption), QLatin1String(r.hint));
             b->setProperty("tag", r.mode);
-            grid->addWidget(b, 1, column++);
+            transportRow->addWidget(b);
         }
-        grid->addWidget(
-            textButton(group, S("SB_VCRsearch"), S("Find"), S("Search for time code"), true), 1, 3);
-        grid->addWidget(textButton(group, S("SB_VCRmin"), S("In"), S("Mark in")), 1, 4);
-        grid->addWidget(textButton(group, S("SB_VCRmout"), S("Out"), S("Mark out")), 1, 5);
-        auto *edits = new QHBoxLayout;
-        edits->setSpacing(1);
-        edits->addWidget(timeEdit(group, S("Edit_HH"), S("Hour")));
-        edits->addWidget(timeEdit(group, S("Edit_MM"), S("Minute")));
-        edits->addWidget(timeEdit(group, S("Edit_SS"), S("Second")));
-        edits->addWidget(timeEdit(group, S("Edit_FF"), S("Frame")));
-        edits->addStretch(1);
-        grid->addLayout(edits, 2, 0, 1, 4);
-        grid->addWidget(
+        transportRow->addStretch(1);
+        editRow->addWidget(timeEdit(group, S("Edit_HH"), S("Hour")));
+        editRow->addWidget(timeEdit(group, S("Edit_MM"), S("Minute")));
+        editRow->addWidget(timeEdit(group, S("Edit_SS"), S("Second")));
+        editRow->addWidget(timeEdit(group, S("Edit_FF"), S("Frame")));
+        editRow->addWidget(
+            textButton(group, S("SB_VCRsearch"), S("Find"), S("Search for time code"), true));
+        editRow->addWidget(textButton(group, S("SB_VCRmin"), S("In"), S("Mark in")));
+        editRow->addWidget(textButton(group, S("SB_VCRmout"), S("Out"), S("Mark out")));
+        editRow->addStretch(1);
+        batchRow->addWidget(
             textButton(group, S("SB_VCRadd"), S("Add"), S("Add marked section to video library")),
-            2, 4);
-        grid->addWidget(textButton(group, S("SB_VCRcapture"), S("Cap"),
-                            S("Capture and add marked section to video library")),
-            2, 5);
+            0, Qt::AlignTop);
+        batchRow->addWidget(textButton(group, S("SB_VCRcapture"), S("Cap"),
+                                S("Capture and add marked section to video library")),
+            0, Qt::AlignTop);
         // The batch queue.
-        grid->addWidget(textButton(group, S("SB_VCRqueue"), S("Queue"),
-                            S("Add marked section to the batch capture queue")),
-            3, 0, 1, 2);
-        grid->addWidget(textButton(group, S("SB_VCRbatch"), S("Batch"),
-                            S("Capture the queued sections one after another (release to "
-                              "cancel)"),
-                            true),
-            3, 2, 1, 2);
+        batchRow->addWidget(textButton(group, S("SB_VCRqueue"), S("Queue"),
+                                S("Add marked section to the batch capture queue")),
+            0, Qt::AlignTop);
+        batchRow->addWidget(textButton(group, S("SB_VCRbatch"), S("Batch"),
+                                S("Capture the queued sections one after another (release to "
+                                  "cancel)"),
+                                true),
+            0, Qt::AlignTop);
         auto *queue = new QListWidget(group);
         queue->setObjectName(S("LB_VCRqueue"));
         queue->setToolTip(S("Batch capture queue"));
         queue->setFixedHeight(queue->fontMetrics().height() * 2 + 6);
+        queue->setMinimumWidth(60);
         queue->setEnabled(false);
-        grid->addWidget(queue, 4, 0, 1, 6);
+        batchRow->addWidget(queue, 1);
         // The play button's two glyphs.
         for (const auto &[name, glyph] : { std::pair { "SB_SparePlay", QStyle::SP_MediaPlay },
                  std::pair { "SB_SparePause", QStyle::SP_MediaPause } }) {
             auto *spare = glyphButton(group, QLatin1String(name), QString(), glyph);
             spare->hide();
         }
-        QWidget *panel = control("Panel_REC");
-        addToLayout(panel, group);
+        // Under the read-outs; shown while a DV camcorder is connected.
+        addToLayout(control("Panel_Strips"), group);
+        group->hide();
     }
 
     QWidget *display = control("Panel_RDisp");

@@ -273,6 +273,8 @@ void DvForm::Timer_VCRPlayTimer()
     m_vcrPlay->stop();
     if (m_engine.IsCapturing())
         pressAndRun("SB_vrStart", false);
+    if (state == DvDeck::NoDevice || state == DvDeck::NoTape)
+        say(state == DvDeck::NoDevice ? S("MSG0019") : S("MSG0045"), DvHost::Kind::Warning);
     if (m_sectionRunning)
         endSection(!cut);
 }
