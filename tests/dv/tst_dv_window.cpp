@@ -154,6 +154,11 @@ private slots:
                                .arg(run().window->height())
                                .arg(run().window->minimumSizeHint().width())
                                .arg(run().window->minimumSizeHint().height())));
+            if (const QString shots = qEnvironmentVariable("FW_SCREENSHOT_DIR"); !shots.isEmpty())
+                run().window->grab().save(QString("%1/%2x%3-dv-connected.png")
+                                              .arg(shots)
+                                              .arg(size.width())
+                                              .arg(size.height()));
             const QStringList problems = LayoutCheck::problems(run().window.get());
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         }

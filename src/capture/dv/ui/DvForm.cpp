@@ -158,8 +158,13 @@ void DvForm::recorderConnectionChanged(bool connected)
             endSection(false);
         return;
     }
-    if (m_engine.DeviceType() < 2)
+    if (m_engine.DeviceType() < 2) {
+        // Only a camcorder lights the time code.
+        setLedColour(kIdle);
+        if (auto *caption = control<QLabel>("Label_RTimeCode"))
+            caption->setStyleSheet(S("color: %1;").arg(kIdle.name()));
         return;
+    }
     setDvControlsEnabled(true);
     if (QWidget *group = control("GroupBox1"))
         group->show();
