@@ -27,6 +27,9 @@ PACKAGES+=(chromium)
 # the test mail server.
 PACKAGES+=(libcurl4-openssl-dev libssl-dev python3-aiosmtpd)
 
+# FireWire DV camcorders: tape transport and time code over AV/C.
+PACKAGES+=(libavc1394-dev libraw1394-dev)
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

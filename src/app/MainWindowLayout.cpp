@@ -109,6 +109,7 @@ QWidget *recorderStrip(QWidget *parent)
         { S("L_Webcast"), QRect(1, 3, 2, 1) },
         { S("Label_RTimeCode"), QRect(0, 4, 1, 1) },
         { S("LED_TimeCode"), QRect(1, 4, 3, 1) },
+        { S("Image_Search"), QRect(4, 4, 1, 1) },
         { S("ImageEnView_RCap"), QRect(0, 5, 2, 1) },
     };
     auto *rl = new NamedGridLayout(r, cells, 4);

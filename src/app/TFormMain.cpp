@@ -2,6 +2,7 @@
 
 #include "app/CaptureEngines.h"
 #include "app/DetachedWindow.h"
+#include "app/DvInstall.h"
 #include "app/LayoutForm.h"
 #include "app/LibraryPages.h"
 #include "app/MainWindowLayout.h"
@@ -143,6 +144,7 @@ TFormMain::TFormMain(const MainWindowSetup &setup)
     m_preferences->connectControls();
     m_recorderBinding = std::make_unique<RecorderBinding>(*this);
     m_recorder = RecorderBinding::install(*this, *m_recorderBinding);
+    DvInstall::install(*this);
     RecoveryInstall::install(*this);
     SchedulerInstall::install(*this);
     TransferInstall::install(*this);

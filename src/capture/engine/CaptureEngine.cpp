@@ -2,6 +2,7 @@
 
 #include "CaptureEnginePrivate.h"
 #include "ColorFormats.h"
+#include "DvDeck.h"
 #include "EngineDialogs.h"
 #include "GstUtil.h"
 #include "PlaybackVolume.h"
@@ -354,7 +355,8 @@ void CaptureEngine::SetVideoFlip(int value)
 }
 int CaptureEngine::DeviceType() const
 {
-    return 0;
+    const CaptureDevice *device = d->devices.video(d->videoDevice);
+    return device && device->deck ? 2 : 0;
 }
 bool CaptureEngine::EnableNewFrameEvent() const
 {
@@ -484,16 +486,24 @@ int CaptureEngine::TunerLockMilliseconds() const
     return TunerControl::LockMilliseconds;
 }
 
-// ---- DV tape, webcast: no such hardware yet -------------------------------------
+// ---- DV tape ------------------------------------------------------------------
 
-int CaptureEngine::VCRSetMode(int)
+DvDeck *CaptureEngine::Camcorder()
 {
-    return -1;
+    const CaptureDevice *device = d->devices.video(d->videoDevice);
+    return device ? device->deck.get() : nullptr;
+}
+int CaptureEngine::VCRSetMode(int mode)
+{
+    DvDeck *deck = Camcorder();
+    return deck ? deck->mode(mode) : -1;
 }
 quint32 CaptureEngine::GetTimecode()
 {
-    return 0;
+    DvDeck *deck = Camcorder();
+    return deck ? deck->timecode() : 0;
 }
+
 // ---- Player ------------------------------------------------------------------
 
 int CaptureEngine::PlayerOpen(const QString &fileName)

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class DvDeck;
 class EngineDialogs;
 class PlaybackVolume;
 
@@ -20,10 +21,6 @@ class PlaybackVolume;
 //
 // Indexes count from 0. Failures come back as the documented return values;
 // the reason is in LastError() and is also sent through OnError().
-//
-// Not built yet (they answer like a machine without the hardware):
-//   - DV tape: VCRSetMode returns -1 ("no device"), GetTimecode 0,
-//     DeviceType is always 0.
 class CaptureEngine : public QObject {
     Q_OBJECT
 
@@ -165,7 +162,7 @@ public:
     // Non-zero: the picture is flipped upside down (applied on connect).
     int VideoFlip() const;
     void SetVideoFlip(int value);
-    // 2 or more: a DV device (none yet, always 0).
+    // 2: the chosen video device is a DV camcorder; 0 otherwise.
     int DeviceType() const;
     bool EnableNewFrameEvent() const;
     void SetEnableNewFrameEvent(bool enabled);
@@ -219,9 +216,14 @@ public:
     int TunerInputType() const;
     int TVFormat() const;
 
-    // ---- DV tape (not built yet) --------------------------------------------
+    // ---- DV tape ------------------------------------------------------------
+    // The chosen camcorder's transport (DvDeck::mode): 0 reads the state, -1
+    // when the chosen device is no camcorder or does not answer.
     int VCRSetMode(int mode);
+    // BCD 0xHHMMSSFF (0 without a camcorder or a tape).
     quint32 GetTimecode();
+    // The chosen camcorder (null for other devices), for its own controls.
+    DvDeck *Camcorder();
 
     // ---- Webcast -------------------------------------------------------------
     // An HTTP server on the port streams Windows Media (ASF with WMV and WMA

@@ -1,7 +1,9 @@
 #include "DeviceCatalog.h"
 
+#include "FireWireDecks.h"
 #include "GstUtil.h"
 #include "SimulatedTuner.h"
+#include "SimulatedCamcorder.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -18,6 +20,7 @@ namespace {
 const char *const kSimulatedCamera = "Framewarden Test Camera";
 const char *const kSimulatedMicrophone = "Framewarden Test Microphone";
 const char *const kSimulatedTuner = "Framewarden Test TV Card";
+const char *const kSimulatedCamcorder = "Framewarden Test Camcorder";
 
 // A file descriptor closed on scope exit.
 class Fd {
@@ -114,6 +117,8 @@ void DeviceCatalog::settle() const
     } else {
         m_simulatedTuner = lists->m_simulatedTuner;
     }
+    if (!m_camcorder)
+        m_camcorder = lists->m_camcorder;
 }
 
 const std::vector<CaptureDevice> &DeviceCatalog::videoDevices() const
@@ -186,6 +191,15 @@ void DeviceCatalog::addSimulated()
     microphone.kind = CaptureDevice::SimulatedMicrophone;
     microphone.inputs = { QStringLiteral("Tone"), QStringLiteral("Silence") };
     m_audio.push_back(std::move(microphone));
+
+    if (!m_camcorder)
+        m_camcorder = std::make_shared<SimulatedCamcorder>();
+    CaptureDevice camcorder;
+    camcorder.name = QString::fromUtf8(kSimulatedCamcorder);
+    camcorder.kind = CaptureDevice::SimulatedCamcorder;
+    camcorder.inputs = { QStringLiteral("DV") };
+    camcorder.deck = m_camcorder;
+    m_video.push_back(std::move(camcorder));
 }
 
 void DeviceCatalog::addSystemDevices()
@@ -223,6 +237,8 @@ void DeviceCatalog::addSystemDevices()
     std::stable_sort(video.begin(), video.end(), byName);
     std::stable_sort(audio.begin(), audio.end(), byName);
     for (auto &d : video)
+        m_video.push_back(std::move(d));
+    for (auto &d : firewire::camcorders())
         m_video.push_back(std::move(d));
     for (auto &d : audio)
         m_audio.push_back(std::move(d));
@@ -279,6 +295,8 @@ GstElement *DeviceCatalog::createVideoSource(const CaptureDevice &device, int in
             simulateUnplug(src);
         return src;
     }
+    if (device.deck)
+        return device.deck->createSource(error);
     if (!device.device) {
         if (error)
             *error = QStringLiteral("The video device is no longer available.");

@@ -18,6 +18,8 @@ struct CaptureDevice {
         SimulatedMicrophone,
         SystemDevice,
         SimulatedTvCard,
+        SimulatedCamcorder,
+        FireWireCamcorder,
     };
     QString name;
     Kind kind = SystemDevice;
@@ -27,6 +29,8 @@ struct CaptureDevice {
     GstRef<GstDevice> device;
     // The simulated TV card's tuner (kept across re-readings of the lists).
     std::shared_ptr<::SimulatedTuner> simulatedTuner;
+    // The tape transport of a DV camcorder (null for other devices).
+    std::shared_ptr<class DvDeck> deck;
 };
 
 // Video and audio capture devices: the system's (GstDeviceMonitor) and, when
@@ -70,4 +74,6 @@ private:
     mutable qint64 m_readAtMs = -1;
     mutable std::future<DeviceCatalog *> m_ahead;
     mutable std::shared_ptr<::SimulatedTuner> m_simulatedTuner;
+    // The simulated camcorder keeps its tape across re-readings of the lists.
+    mutable std::shared_ptr<class SimulatedCamcorder> m_camcorder;
 };

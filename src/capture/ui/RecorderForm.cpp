@@ -564,6 +564,7 @@ void RecorderForm::connectRecorder()
         ch->setText(S("CH --"));
     setDisplayColour(kActiveColour);
     setRecorderCommandsEnabled(true);
+    emit connectionChanged(true);
 }
 
 void RecorderForm::disconnectRecorder()
@@ -582,6 +583,7 @@ void RecorderForm::disconnectRecorder()
     if (QWidget *cap = control("ImageEnView_RCap"))
         cap->hide();
     setRecorderCommandsEnabled(false);
+    emit connectionChanged(false);
 }
 
 void RecorderForm::SB_vrConnectClick()

@@ -107,6 +107,11 @@ public slots:
     void SB_vrCapFrameClick();
     bool StoreCapturedFrame(QLabel *view);
 
+signals:
+    // The connect command has connected (true) or disconnected (false) the
+    // recorder; the camcorder controls follow it.
+    void connectionChanged(bool connected);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

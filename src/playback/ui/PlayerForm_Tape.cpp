@@ -6,9 +6,7 @@
 #include "playback/TapeItem.h"
 
 #include <QAbstractButton>
-#include <QEventLoop>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace {
 
@@ -72,16 +70,10 @@ void PlayerForm::playTapeItem()
         out->setToolTip(QStringLiteral("Mark out [") + tape->out.text + QStringLiteral("]"));
         out->setProperty("tag", tape->out.tag());
     }
-    pressAndRun(button("SB_VCRsearch"));
+    // The camcorder controls wind to the mark in, start the webcast or wait
+    // a moment, play, and stop at the mark out, without holding up the window.
     QAbstractButton *broadcast = button("SB_vpBroadcast");
-    if (broadcast && broadcast->isChecked()) {
-        pressAndRun(button("SB_vrBroadcast"));
-    } else {
-        QEventLoop wait;
-        QTimer::singleShot(2000, &wait, &QEventLoop::quit);
-        wait.exec();
-    }
-    pressAndRun(button("SB_VCRplay"));
-    if (auto *timer = m_window.findChild<QTimer *>(QStringLiteral("Timer_VCRPlay")))
-        timer->start();
+    if (QObject *camcorder = m_window.findChild<QObject *>(QStringLiteral("DvForm")))
+        QMetaObject::invokeMethod(
+            camcorder, "playTapeSection", Q_ARG(bool, broadcast && broadcast->isChecked()));
 }
