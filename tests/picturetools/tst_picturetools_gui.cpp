@@ -276,6 +276,13 @@ private slots:
         QTRY_VERIFY(!scan.dialog());
         QVERIFY(r.dialogTexts().isEmpty());
 
+        // A device failing in the middle of a page: the test backend then
+        // stops its reader thread while that may hold the allocator's lock,
+        // which can freeze the whole process on a busy machine. Run it on
+        // its own (FW_SANE_FAILING_READS=1) until scanning moves into a
+        // process of its own.
+        if (!qEnvironmentVariableIsSet("FW_SANE_FAILING_READS"))
+            QSKIP("failing reads of the SANE test backend can freeze the process under load");
         r.button("SB_iScan")->click();
         auto *start = scan.dialog()->findChild<QPushButton *>("SB_ScanStart");
         QTRY_VERIFY_WITH_TIMEOUT(start->isEnabled(), 10000);

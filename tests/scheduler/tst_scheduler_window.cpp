@@ -49,7 +49,13 @@ class TestSchedulerWindow : public QObject {
     }
     void click(const char *name)
     {
-        QTest::mouseClick(run().c<QAbstractButton>(name), Qt::LeftButton);
+        auto *button = run().c<QAbstractButton>(name);
+        // A tick box reacts on its box and caption, which need not reach
+        // the middle of a stretched control: it is clicked on its box.
+        if (qobject_cast<QCheckBox *>(button))
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
     }
     // Fills the editor and presses Add.
     void addTask(const QTime &time, int action, bool daily = false, const QString &split = "1",

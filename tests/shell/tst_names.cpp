@@ -71,17 +71,16 @@ private slots:
         QCOMPARE(run.window->formI().windowTitle(), QString("Image Viewer"));
     }
 
-    void unbuiltMenuItemsAreDisabled()
+    void menuItemsAreEnabled()
     {
         TestProgramFolder folder;
         writeFile(folder.filePath("config.ini"), "[GENERAL]\n");
         ShellRun run(folder);
         ShellForm &shell = run.window->shellForm();
-        for (const char *c : { "Send Picture ..." })
-            QVERIFY2(!shell.menuAction(c)->isEnabled(), c);
+        // Every item is built now.
         for (const char *c : { "Import Video", "Export Picture", "E&xit", "Default Window Layout",
                  "&Preference", "&About", "&Help Content", "&Database Maintenance", "Scan Picture",
-                 "Print Current Picture" })
+                 "Print Current Picture", "Send Picture ..." })
             QVERIFY2(shell.menuAction(c)->isEnabled(), c);
         QVERIFY(!shell.menuAction("Online Product &Update")->isVisible());
         shell.menuAction("&Preference")->trigger();
