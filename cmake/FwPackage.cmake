@@ -81,6 +81,7 @@ set(FW_RUNTIME_PACKAGES
   gstreamer1.0-plugins-ugly
   gstreamer1.0-libav
   gstreamer1.0-x
+  qt6-image-formats-plugins
 )
 list(JOIN FW_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, gstreamer1.0-pipewire")
