@@ -49,6 +49,34 @@ bool isPrivateFolder(const QByteArray &path, QString *why)
     return true;
 }
 
+// The user's cache folder ($XDG_CACHE_HOME, else ~/.cache), made if missing.
+QString cacheHome()
+{
+    QString base = QFile::decodeName(qgetenv("XDG_CACHE_HOME"));
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    QDir().mkpath(base);
+    return base;
+}
+
+// Makes `folder` 0700 if it is missing and returns it if it is ours alone;
+// else an empty name and the reason.
+QString ownFolder(const QString &folder, QString *error)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        *error = QStringLiteral("cannot make %1: %2")
+                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    QString why;
+    if (!isPrivateFolder(path, &why)) {
+        *error = QStringLiteral("cannot use %1: %2").arg(folder, why);
+        return {};
+    }
+    return folder;
+}
+
 // The uid of the process at the other end of a connected socket.
 bool peerUid(const QLocalSocket &socket, uid_t *uid)
 {
@@ -70,20 +98,20 @@ QString SingleInstance::runtimeDirectory(QString *error)
     if (!xdg.isEmpty() && isPrivateFolder(xdg, &why))
         return QFile::decodeName(xdg);
 
-    // No usable run-time folder: one of ours in the temporary folder. A
-    // name someone else made first is refused, never used.
-    const QString own = QDir::tempPath() + QStringLiteral("/framewarden-%1").arg(getuid());
-    const QByteArray path = QFile::encodeName(own);
-    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        *error = QStringLiteral("cannot make %1: %2")
-                     .arg(own, QString::fromLocal8Bit(std::strerror(errno)));
-        return {};
-    }
-    if (!isPrivateFolder(path, &why)) {
-        *error = QStringLiteral("cannot use %1: %2").arg(own, why);
-        return {};
-    }
-    return own;
+    // No usable run-time folder: one of ours in the temporary folder. A name
+    // someone else made first is never used; then a folder in our own cache
+    // folder, where nobody else can make names.
+    const QString name = QStringLiteral("framewarden-%1").arg(getuid());
+    QString tempWhy;
+    const QString inTemp = ownFolder(QDir::tempPath() + QLatin1Char('/') + name, &tempWhy);
+    if (!inTemp.isEmpty())
+        return inTemp;
+    QString cacheWhy;
+    const QString inCache = ownFolder(cacheHome() + QLatin1Char('/') + name, &cacheWhy);
+    if (!inCache.isEmpty())
+        return inCache;
+    *error = tempWhy + QStringLiteral("; ") + cacheWhy;
+    return {};
 }
 
 QString SingleInstance::legacyName(const QString &programFolder)

@@ -15,10 +15,10 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -27,16 +27,19 @@ namespace {
 struct RuntimePlaces {
     QTemporaryDir runtime;
     QTemporaryDir temp;
+    QTemporaryDir cache;
     RuntimePlaces()
     {
         ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     }
     ~RuntimePlaces()
     {
         qunsetenv("XDG_RUNTIME_DIR");
         qunsetenv("TMPDIR");
+        qunsetenv("XDG_CACHE_HOME");
     }
 };
 
@@ -102,9 +105,9 @@ private slots:
         QVERIFY(!other.heard().contains("GOT"));
     }
 
-    // Without a usable $XDG_RUNTIME_DIR our own folder is made 0700; one that
-    // someone else made, or a link, is refused and reported, never taken for
-    // "already running".
+    // Without a usable $XDG_RUNTIME_DIR our own folder is made 0700 in the
+    // temporary folder; when someone else took that name first, in our cache
+    // folder. A start that can use neither fails with both reasons.
     void fallbackFolderMustBeOurs()
     {
         RuntimePlaces places;
@@ -119,25 +122,46 @@ private slots:
         }
         QVERIFY(QDir(own).removeRecursively());
 
+        // A name someone else made first in the temporary folder (a link,
+        // a folder open to others, another user's folder) is not used: the
+        // start goes on in our own cache folder.
+        const QString inCache
+            = places.cache.path() + QStringLiteral("/framewarden-%1").arg(getuid());
         QTemporaryDir elsewhere;
         QVERIFY(QFile::link(elsewhere.path(), own));
-        SingleInstance linked(folder.path());
-        QCOMPARE(linked.acquire(), SingleInstance::Start::Failed);
-        QVERIFY2(linked.errorText().contains(own), qPrintable(linked.errorText()));
+        {
+            SingleInstance linked(folder.path());
+            QCOMPARE(linked.acquire(), SingleInstance::Start::Owner);
+            QCOMPARE(QFileInfo(linked.serverName()).path(), inCache);
+            QCOMPARE(modeOf(inCache), mode_t(0700));
+            QVERIFY(QDir(elsewhere.path()).isEmpty());
+        }
         QVERIFY(QFile::remove(own));
-
         QVERIFY(QDir().mkdir(own));
         ::chmod(QFile::encodeName(own).constData(), 0777);
-        SingleInstance open(folder.path());
-        QCOMPARE(open.acquire(), SingleInstance::Start::Failed);
-        QVERIFY(open.errorText().contains("other users"));
+        {
+            SingleInstance open(folder.path());
+            QCOMPARE(open.acquire(), SingleInstance::Start::Owner);
+            QCOMPARE(QFileInfo(open.serverName()).path(), inCache);
+        }
         if (getuid() == 0) {
             QCOMPARE(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
             ::chmod(QFile::encodeName(own).constData(), 0700);
             SingleInstance foreign(folder.path());
-            QCOMPARE(foreign.acquire(), SingleInstance::Start::Failed);
-            QVERIFY(foreign.errorText().contains("another user"));
+            QCOMPARE(foreign.acquire(), SingleInstance::Start::Owner);
+            QCOMPARE(QFileInfo(foreign.serverName()).path(), inCache);
         }
+
+        // With both places spoilt the start fails and names them; it is
+        // never taken for "already running".
+        QVERIFY(QDir(inCache).removeRecursively());
+        QVERIFY(QFile::link(elsewhere.path(), inCache));
+        SingleInstance spoilt(folder.path());
+        QCOMPARE(spoilt.acquire(), SingleInstance::Start::Failed);
+        QVERIFY2(spoilt.errorText().contains(own) && spoilt.errorText().contains(inCache),
+            qPrintable(spoilt.errorText()));
+        QVERIFY(spoilt.errorText().contains("other users")
+            || spoilt.errorText().contains("another user"));
 
         // A run-time folder open to others is not used either.
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(places.runtime.path()));
