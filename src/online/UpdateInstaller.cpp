@@ -1,8 +1,12 @@
 #include "online/UpdateInstaller.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -27,6 +31,22 @@ bool renameFile(const QString &from, const QString &to, QString *error)
             .arg(to, QString::fromLocal8Bit(strerror(errno))));
 }
 
+// Flushes a file (or a folder's entries) to the disk.
+bool syncPath(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Written into .update once the new version is accepted, before the old
+// files are removed: a removal cut off half way is then not taken for an
+// interrupted installation.
+const QString kAccepted = QStringLiteral("accepted");
+
 } // namespace
 
 UpdateInstaller::UpdateInstaller(const QString &folder)
@@ -40,9 +60,29 @@ QString UpdateInstaller::stagingPath(const QString &relative) const
     return m_work + QStringLiteral("new/") + relative;
 }
 
+bool UpdateInstaller::recover(QString *error)
+{
+    const QString old = m_work + QStringLiteral("old/");
+    if (!QFileInfo::exists(old) || QFileInfo::exists(m_work + kAccepted))
+        return true;
+    QDirIterator files(old, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    bool ok = true;
+    while (files.hasNext()) {
+        const QString backup = files.next();
+        if (!renameFile(backup, m_folder + backup.mid(old.size()), error))
+            ok = false;
+    }
+    if (ok)
+        QDir(old).removeRecursively();
+    syncPath(m_folder);
+    return ok;
+}
+
 bool UpdateInstaller::prepare(QString *error)
 {
     m_done.clear();
+    if (!recover(error))
+        return false;
     QDir(m_work).removeRecursively();
     if (!QDir().mkpath(m_work + QStringLiteral("new")))
         return fail(error, QStringLiteral("%1 cannot be written.").arg(m_folder));
@@ -52,6 +92,11 @@ bool UpdateInstaller::prepare(QString *error)
 bool UpdateInstaller::install(const QList<UpdateFile> &files, QString *error)
 {
     m_done.clear();
+    // Every new file is on the disk before the first old one is moved.
+    for (const UpdateFile &f : files) {
+        if (!syncPath(stagingPath(f.path)))
+            return fail(error, QStringLiteral("%1 cannot be written.").arg(stagingPath(f.path)));
+    }
     for (const UpdateFile &f : files) {
         const QString target = m_folder + f.path;
         const QString staged = stagingPath(f.path);
@@ -82,6 +127,7 @@ bool UpdateInstaller::install(const QList<UpdateFile> &files, QString *error)
             return false;
         }
     }
+    syncPath(m_folder);
     return true;
 }
 
@@ -104,5 +150,11 @@ bool UpdateInstaller::rollback(QString *error)
 void UpdateInstaller::finish()
 {
     m_done.clear();
+    if (QFileInfo::exists(m_work + QStringLiteral("old"))) {
+        QFile accepted(m_work + kAccepted);
+        if (accepted.open(QIODevice::WriteOnly))
+            accepted.close();
+        syncPath(m_work);
+    }
     QDir(m_work).removeRecursively();
 }

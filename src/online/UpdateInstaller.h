@@ -14,13 +14,18 @@ public:
     explicit UpdateInstaller(const QString &folder);
 
     QString stagingPath(const QString &relative) const;
-    // Empties .update and makes .update/new; false with *error.
+    // Puts back the old files an earlier run left in .update/old when it was
+    // cut off before the new version was accepted; false with *error when
+    // one cannot be put back (then .update is kept as it is).
+    bool recover(QString *error);
+    // Recovers, then empties .update and makes .update/new; false with *error.
     bool prepare(QString *error);
     // Replaces the files; on any failure undoes what it did and says why.
     bool install(const QList<UpdateFile> &files, QString *error);
     // Puts the old files back (after install()).
     bool rollback(QString *error);
-    // Removes .update.
+    // Removes .update. After install(), call it once the new version is
+    // accepted: the old files are then given up for good.
     void finish();
 
 private:

@@ -62,6 +62,17 @@ void UpdateRun::start()
         end(Outcome::Failed, QStringLiteral("The update address is not usable."));
         return;
     }
+    // An earlier run cut off while it replaced files (a crash, a power cut)
+    // left the files it replaced in .update/old: they go back first.
+    QString error;
+    if (!m_installer.recover(&error)) {
+        end(Outcome::Failed,
+            QStringLiteral("An earlier update was cut off, and the files it replaced could not "
+                           "be put back: %1")
+                .arg(error));
+        return;
+    }
+    m_installer.finish();
     emit statusChanged(QStringLiteral("Looking for an update..."));
     fetchSmall(m_settings.address.resolved(QUrl(QStringLiteral("manifest.json"))),
         &UpdateRun::manifestFetched);

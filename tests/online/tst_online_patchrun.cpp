@@ -132,6 +132,14 @@ struct UpdateCase {
     QList<File> files;
 };
 
+// An address where nothing listens.
+QString closedAddress()
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    return QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+}
+
 struct Result {
     UpdateRun::Outcome outcome;
     QString text;
@@ -254,17 +262,49 @@ private slots:
     void unreachableAddressChangesNothing()
     {
         UpdateCase u;
-        int port = 0;
-        {
-            QTcpServer closed;
-            closed.listen(QHostAddress::LocalHost, 0);
-            port = closed.serverPort();
-        }
-        PatchrunWindow window(u.settings(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+        PatchrunWindow window(u.settings(closedAddress()));
         const Result r = runUpdate(window);
         QCOMPARE(r.outcome, UpdateRun::Outcome::Failed);
         QVERIFY2(r.text.contains("cannot be reached"), qPrintable(r.text));
         QVERIFY(u.oldInstalled());
+    }
+
+    // A run cut off while it replaced files, or while it cleared up after
+    // the new version was accepted: the next run (here one that finds no
+    // server) leaves a whole version in place.
+    void anUpdateCutOffIsMendedByTheNextRun()
+    {
+        struct Case {
+            const char *name;
+            bool newInPlace;
+            bool accepted;
+        };
+        const Case cases[] = { { "between the two renames", false, false },
+            { "after replacing the files", true, false }, { "while clearing up", true, true } };
+        for (const Case &c : cases) {
+            UpdateCase u;
+            const QString old = u.target.filePath(".update/old/");
+            const QList<QPair<QString, QByteArray>> replaced
+                = { { "framewarden", u.newProgram }, { "Data/data.txt", kNewData } };
+            for (const auto &[path, bytes] : replaced) {
+                QDir().mkpath(QFileInfo(old + path).path());
+                QVERIFY(QFile::rename(u.target.filePath(path), old + path));
+                if (c.newInPlace)
+                    writeFile(u.target.filePath(path), bytes);
+            }
+            if (c.accepted)
+                writeFile(u.target.filePath(".update/accepted"), "");
+            PatchrunWindow window(u.settings(closedAddress()));
+            const Result r = runUpdate(window);
+            QCOMPARE(r.outcome, UpdateRun::Outcome::Failed);
+            if (c.accepted) {
+                QCOMPARE(readFile(u.target.filePath("framewarden")), u.newProgram);
+                QCOMPARE(readFile(u.target.filePath("Data/data.txt")), kNewData);
+                QVERIFY(!QFileInfo::exists(u.target.filePath(".update")));
+            } else {
+                QVERIFY2(u.oldInstalled(), c.name);
+            }
+        }
     }
 
     void aNewProgramThatDoesNotStartIsRolledBack()
