@@ -122,6 +122,12 @@ private slots:
         MailRun::fill(*w, "a@example.org; b@example.org", "c@example.org");
         // Typed keys carry Latin-1 only; the rest of the subject is pasted.
         w->findChild<QLineEdit *>("Edit_Subject")->insert(subject);
+        // A login is sent encrypted unless the user allows otherwise; the
+        // test server offers no encryption.
+        auto *tls = w->findChild<QCheckBox *>("CB_RequireTls");
+        QVERIFY(tls->isChecked());
+        QTest::mouseClick(tls, Qt::LeftButton, {}, QPoint(8, tls->height() / 2));
+        QVERIFY(!tls->isChecked());
         MailRun::send(*w);
         QVERIFY2(w->resultText().contains("has been sent"), qPrintable(w->resultText()));
 

@@ -103,6 +103,9 @@ void SendWindow::buildControls()
 
     m_requireTls = new QCheckBox(S("Only send over an encrypted connection (STARTTLS)"), this);
     m_requireTls->setObjectName(S("CB_RequireTls"));
+    // A login goes over the network only encrypted, unless the user allows
+    // otherwise for this mail.
+    m_requireTls->setChecked(!m_settings.smtpUser.isEmpty());
     top->addWidget(m_requireTls);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(S("ProgressBar_Send"));
