@@ -146,7 +146,10 @@ private slots:
         }
         auto *view = window.control<QAbstractItemView>(grid);
         QVERIFY(view);
+        auto *display = window.control(QStringLiteral("Panel_Display"));
+        QVERIFY(display);
         QList<int> seen;
+        QSize smallDisplay;
         for (int height : { 742, 900, 1100 }) {
             window.resize(1024, height);
             QTRY_COMPARE(window.height(), height);
@@ -156,8 +159,21 @@ private slots:
             // The rows share the grid's height.
             QCOMPARE(itemHeight(view), view->viewport()->height() / rows);
             seen << rows;
+            if (!smallDisplay.isValid())
+                smallDisplay = display->size();
         }
         QVERIFY2(seen.first() < seen.last(), "a taller window gives more rows");
+        // A larger window gives the video display room both ways.
+        window.resize(1500, 1000);
+        QTRY_COMPARE(window.size(), QSize(1500, 1000));
+        QApplication::processEvents();
+        QVERIFY2(
+            display->width() > smallDisplay.width() && display->height() > smallDisplay.height(),
+            qPrintable(QStringLiteral("display %1x%2 at 1024x742, %3x%4 at 1500x1000")
+                           .arg(smallDisplay.width())
+                           .arg(smallDisplay.height())
+                           .arg(display->width())
+                           .arg(display->height())));
     }
 
     // On a screen larger than the default window, the first run uses it.
