@@ -1,6 +1,7 @@
 // The engine's webcast seen from the network: real viewers on 127.0.0.1.
 #include "EngineFixture.h"
 #include "MediaProbe.h"
+#include "PictureViewer.h"
 #include "WebcastClient.h"
 #include "capture/engine/CaptureEngine.h"
 
@@ -11,24 +12,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 using namespace enginefixture;
 
 namespace {
 
-// Decodes the first picture a gst-launch-1.0 viewer gets from the address.
-QImage firstPicture(const QString &url, const QString &folder, QString *output)
+// The simulated camera shows a ball on black. A picture decoded from a
+// stream joined between key frames is built on nothing (grey) instead.
+int medianBrightness(const QImage &picture)
 {
-    const QString png = folder + QStringLiteral("/seen.png");
-    QFile::remove(png);
-    const ToolRun run = runTool(QStringLiteral("gst-launch-1.0"),
-        { QStringLiteral("-q"), QStringLiteral("souphttpsrc"), QStringLiteral("location=") + url,
-            QStringLiteral("!"), QStringLiteral("decodebin"), QStringLiteral("name=d"),
-            QStringLiteral("d."), QStringLiteral("!"), QStringLiteral("videoconvert"),
-            QStringLiteral("!"), QStringLiteral("pngenc"), QStringLiteral("snapshot=true"),
-            QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + png },
-        40000);
-    *output = run.output;
-    return QImage(png);
+    std::vector<int> levels;
+    for (int y = 0; y < picture.height(); y += 8)
+        for (int x = 0; x < picture.width(); x += 8)
+            levels.push_back(qGray(picture.pixel(x, y)));
+    if (levels.empty())
+        return -1;
+    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+    return levels[levels.size() / 2];
 }
 
 } // namespace
@@ -39,10 +41,13 @@ class TestWebcastServer : public QObject {
 private slots:
     void initTestCase();
     void liveWebcastDecodesAtTheProfileSize();
+    void lateViewersStartAtAKeyFrame_data();
+    void lateViewersStartAtAKeyFrame();
     void viewerLimitRefusesTheExtraViewerOnly();
     void badRequestsAreRefusedAndViewersKeepReceiving();
     void passwordIsAskedFor();
     void storedFileReachesAViewer();
+    void storedFileFollowsThePlayersSeeks();
     void localCopyDecodes();
     void unusablePortsAndLimitsFail_data();
     void unusablePortsAndLimitsFail();
@@ -89,6 +94,51 @@ void TestWebcastServer::liveWebcastDecodesAtTheProfileSize()
     engine.SetProfileIndex(0); // 176 × 144
     QVERIFY(engine.StartBroadcast(port, 3));
     QCOMPARE(discoveredSize(url), QSize(176, 144));
+}
+
+void TestWebcastServer::lateViewersStartAtAKeyFrame_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Windows Media") << QStringLiteral("/");
+    QTest::newRow("WebM") << QStringLiteral("/webm");
+}
+
+void TestWebcastServer::lateViewersStartAtAKeyFrame()
+{
+    QFETCH(QString, path);
+    CaptureEngine engine;
+    engine.SetProfileIndex(1); // 320 × 240
+    int port = 0;
+    QVERIFY2(startLive(engine, 4, &port), qPrintable(engine.LastError()));
+    const QString url = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+    // Someone watches from the start, so the stream is well under way when
+    // the others come.
+    WebcastClient early(port, "GET " + path.toUtf8() + " HTTP/1.0\r\n\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(early.status(), 200, 5000);
+    runFor(2500);
+    QVERIFY(early.bodyBytes() > 0);
+
+    // A late viewer decodes; a second one joins while the first is watching.
+    PictureViewer first(url, m_dir.filePath(QStringLiteral("late1")), 45);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        !first.pictures().isEmpty() || !first.running(), qPrintable(first.output()), 40000);
+    QVERIFY2(first.running(), qPrintable(first.output()));
+    runFor(1000);
+    PictureViewer second(url, m_dir.filePath(QStringLiteral("late2")), 15);
+    second.waitDone(40000);
+    first.waitDone(40000);
+    for (PictureViewer *viewer : { &first, &second }) {
+        const QList<QImage> pictures = viewer->pictures();
+        QVERIFY2(viewer->succeeded(),
+            qPrintable(
+                QStringLiteral("%1 pictures; %2").arg(pictures.size()).arg(viewer->output())));
+        for (const QImage &picture : pictures) {
+            QCOMPARE(picture.size(), QSize(320, 240));
+            QVERIFY2(medianBrightness(picture) < 48, qPrintable(path));
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(engine.BroadcastViewerCount(), 1, 10000);
+    QVERIFY(!early.closed());
 }
 
 void TestWebcastServer::viewerLimitRefusesTheExtraViewerOnly()
@@ -241,6 +291,53 @@ void TestWebcastServer::storedFileReachesAViewer()
     QVERIFY(!engine.ServerMode());
     WebcastClient nobody(port);
     QTRY_VERIFY_WITH_TIMEOUT(nobody.closed(), 5000);
+}
+
+void TestWebcastServer::storedFileFollowsThePlayersSeeks()
+{
+    // Frame n is shown at n/2 s: the stream reaches frame 100 only after
+    // 50 s of playing on its own.
+    const QString clip = m_dir.filePath(QStringLiteral("long.avi"));
+    QVERIFY(writeNumberedClip(clip, 110, 2, true));
+    CaptureEngine engine;
+    const int port = freePort();
+    QCOMPARE(engine.PlayerOpenBroadcast(clip, port, 2), 0);
+    engine.PlayerStart();
+    PictureViewer viewer(QStringLiteral("http://127.0.0.1:%1/").arg(port),
+        m_dir.filePath(QStringLiteral("seeks")), 1000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        !viewer.pictures().isEmpty() || !viewer.running(), qPrintable(viewer.output()), 30000);
+    QVERIFY2(!viewer.pictures().isEmpty(), qPrintable(viewer.output()));
+    QVERIFY2(frameNumberOf(viewer.pictures().first()) < 40, qPrintable(viewer.output()));
+
+    const auto seenAfter = [&viewer](qsizetype from, int low, int high) {
+        const QList<QImage> pictures = viewer.pictures();
+        for (qsizetype i = from; i < pictures.size(); ++i) {
+            const int n = frameNumberOf(pictures[i]);
+            if (n >= low && n <= high)
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    // Forwards (the position slider), then back again (a favourite near the
+    // start): the viewer goes on watching from there.
+    engine.PlayerSetPos(50000);
+    qsizetype at = -1;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (at = seenAfter(0, 98, 109)) >= 0 || !viewer.running(), qPrintable(viewer.output()), 15000);
+    QVERIFY2(viewer.running(), qPrintable(viewer.output()));
+    engine.PlayerSetPos(5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        seenAfter(at, 8, 40) >= 0 || !viewer.running(), qPrintable(viewer.output()), 15000);
+    QVERIFY2(viewer.running(), qPrintable(viewer.output()));
+    // Frame stepping while paused moves the stream too.
+    engine.PlayerStop();
+    const qsizetype before = viewer.pictures().size();
+    engine.PlayerSetFrame(80);
+    engine.PlayerStart();
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        seenAfter(before, 78, 95) >= 0 || !viewer.running(), qPrintable(viewer.output()), 15000);
+    QVERIFY2(viewer.running(), qPrintable(viewer.output()));
 }
 
 void TestWebcastServer::localCopyDecodes()

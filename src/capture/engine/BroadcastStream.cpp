@@ -1,11 +1,16 @@
 #include "BroadcastStream.h"
 
+#include "AsfKeyFrames.h"
 #include "GstUtil.h"
 
 #include <QFile>
 
+#include <gst/video/video.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 
 using gstutil::make;
@@ -79,6 +84,59 @@ GstElement *singleSegment(QString *error)
     if (e)
         g_object_set(e, "single-segment", TRUE, nullptr);
     return e;
+}
+
+// Asks the encoders behind a ghost pad for a key frame next.
+void forceKeyFrame(GstPad *ghostPad)
+{
+    GstRef<GstPad> target(gst_ghost_pad_get_target(GST_GHOST_PAD(ghostPad)));
+    if (target)
+        gst_pad_send_event(target.get(),
+            gst_video_event_new_downstream_force_key_unit(
+                GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, TRUE, 0));
+}
+
+// A file's stream is flushed when the player seeks. The encoders and the
+// viewers' muxer must not start again (the viewers would get a second header
+// and times from 0): the flush stops at the bin, and the first picture after
+// it is made a key frame, so nothing refers to the pictures from before.
+void keepAcrossSeeks(GstPad *pad, bool video)
+{
+    gst_pad_add_probe(
+        pad,
+        GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | (video ? GST_PAD_PROBE_TYPE_BUFFER : 0)),
+        [](GstPad *p, GstPadProbeInfo *info, gpointer data) -> GstPadProbeReturn {
+            auto *keyFrameDue = static_cast<std::atomic<bool> *>(data);
+            if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+                if (keyFrameDue->exchange(false))
+                    forceKeyFrame(p);
+                return GST_PAD_PROBE_OK;
+            }
+            switch (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) {
+            case GST_EVENT_FLUSH_STOP:
+                keyFrameDue->store(true);
+                return GST_PAD_PROBE_DROP;
+            case GST_EVENT_FLUSH_START:
+                return GST_PAD_PROBE_DROP;
+            default:
+                return GST_PAD_PROBE_OK;
+            }
+        },
+        new std::atomic<bool>(false),
+        [](gpointer data) { delete static_cast<std::atomic<bool> *>(data); });
+}
+
+// Viewers of the muxer's stream join at a video key frame; queue feeds the
+// muxer's video.
+void alignKeyFrames(GstElement *queue, GstElement *mux)
+{
+    GstRef<GstPad> out(gst_element_get_static_pad(queue, "src"));
+    GstRef<GstPad> in(gst_pad_get_peer(out.get()));
+    GstRef<GstPad> muxed(gst_element_get_static_pad(mux, "src"));
+    int stream = 0;
+    // The muxer names its pads after their stream numbers ("video_1").
+    if (in && muxed && std::sscanf(GST_PAD_NAME(in.get()), "video_%d", &stream) == 1)
+        AsfKeyFrames::attach(muxed.get(), stream);
 }
 
 int profileWidth(const BroadcastSpec &s)
@@ -257,6 +315,8 @@ bool BroadcastStream::buildAsf(GstElement *videoTee, GstElement *audioTee, QStri
                     *error = QStringLiteral("The Windows Media stream cannot be put together.");
                 return false;
             }
+            if (video && m == mux)
+                alignKeyFrames(q, mux);
         }
     }
     return true;
@@ -273,6 +333,11 @@ bool BroadcastStream::build(const BroadcastSpec &spec, QString *error)
         m_rawAudioTee = rawAudio(error);
         if (!m_rawAudioTee)
             return false;
+    }
+    if (!spec.live) {
+        keepAcrossSeeks(m_videoPad.get(), true);
+        if (m_audioPad)
+            keepAcrossSeeks(m_audioPad.get(), false);
     }
     return buildAsf(m_rawVideoTee, m_rawAudioTee, error);
 }

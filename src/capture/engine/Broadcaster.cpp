@@ -235,8 +235,9 @@ bool Broadcaster::startFile(
     CapsRef fps(gst_caps_from_string(
         QStringLiteral("video/x-raw,framerate=%1/1").arg(spec.fps).toUtf8().constData()));
     g_object_set(rateCaps, "caps", fps.get(), nullptr);
-    // Played at its own speed, as a viewer would watch it.
-    g_object_set(vclock, "sync", TRUE, nullptr);
+    // Played at its own speed, as a viewer would watch it. The encoders get
+    // running times, which keep rising when the player seeks back.
+    g_object_set(vclock, "sync", TRUE, "single-segment", TRUE, nullptr);
     gst_bin_add(bin, decode);
     gst_bin_add(bin, stream->bin());
     bool ok = gstutil::addAndLink(bin, { vconvert, rate, rateCaps, vclock }, error)
@@ -248,7 +249,7 @@ bool Broadcaster::startFile(
         GstElement *aclock = make("identity", error);
         ok = aconvert && aclock;
         if (ok) {
-            g_object_set(aclock, "sync", TRUE, nullptr);
+            g_object_set(aclock, "sync", TRUE, "single-segment", TRUE, nullptr);
             ok = gstutil::addAndLink(bin, { aconvert, aclock }, error)
                 && gst_element_link_pads(aclock, "src", stream->bin(), "audio");
             inputs[1] = aconvert;
@@ -260,6 +261,12 @@ bool Broadcaster::startFile(
         GConnectFlags(0));
     m_stream = std::move(stream);
     m_live = false;
+    m_fileVideoIn = GstRef<GstPad>(gst_element_get_static_pad(vconvert, "sink"));
+    if (inputs[1])
+        m_fileAudioIn = GstRef<GstPad>(gst_element_get_static_pad(inputs[1], "sink"));
+    for (GstPad *pad : { m_fileVideoIn.get(), m_fileAudioIn.get() })
+        if (pad)
+            m_retimer.watch(pad);
     if (!ok || !gstutil::setStateAndWait(m_pipeline.get(), GST_STATE_PAUSED, kFileStartMs, error)) {
         stop();
         if (error && error->isEmpty())
@@ -274,6 +281,33 @@ void Broadcaster::setFilePlaying(bool playing)
 {
     if (m_stream && !m_live && m_pipeline)
         gst_element_set_state(m_pipeline.get(), playing ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+}
+
+GstClockTime Broadcaster::fileRunningTime() const
+{
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(m_pipeline.get(), &state, nullptr, 0);
+    if (state == GST_STATE_PLAYING)
+        return gstutil::runningTime(m_pipeline.get());
+    // Paused: the time it was paused at, which it resumes from.
+    const GstClockTime paused = gst_element_get_start_time(m_pipeline.get());
+    return GST_CLOCK_TIME_IS_VALID(paused) ? paused : 0;
+}
+
+void Broadcaster::seekFile(qint64 ms)
+{
+    if (!m_stream || m_live || !m_pipeline || !m_fileVideoIn)
+        return;
+    GstRef<GstPad> decoded(gst_pad_get_peer(m_fileVideoIn.get()));
+    if (!decoded)
+        return;
+    // What the decoder sends from the new position is timed from now on, so
+    // it plays at its own speed from here and follows what was sent before.
+    m_retimer.arm(fileRunningTime());
+    gst_pad_send_event(decoded.get(),
+        gst_event_new_seek(1.0, GST_FORMAT_TIME,
+            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+            static_cast<gint64>(std::max<qint64>(ms, 0)) * GST_MSECOND, GST_SEEK_TYPE_NONE, -1));
 }
 
 void Broadcaster::onFileBus(GstMessage *message)
@@ -348,6 +382,8 @@ bool Broadcaster::stop()
     m_stream->closeViewers();
     m_stream.reset();
     m_pipeline.reset();
+    m_fileVideoIn.reset();
+    m_fileAudioIn.reset();
     m_videoTee.reset();
     m_audioTee.reset();
     m_live = false;

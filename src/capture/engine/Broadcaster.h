@@ -2,6 +2,7 @@
 
 #include "BroadcastServer.h"
 #include "GstRef.h"
+#include "SeekRetimer.h"
 #include "WmProfile.h"
 
 #include <QObject>
@@ -40,6 +41,9 @@ public:
     // Streams a file from its start; it waits paused until setFilePlaying(true).
     bool startFile(const QString &fileName, const BroadcastSettings &settings, QString *error);
     void setFilePlaying(bool playing);
+    // Moves the file's stream to a position (the player was moved there):
+    // viewers go on watching from it, their stream's times still rising.
+    void seekFile(qint64 ms);
     // Ends the webcast and finishes the local copy; false when the copy may
     // be incomplete.
     bool stop();
@@ -59,6 +63,7 @@ private:
     bool listen(const BroadcastSettings &settings, QString *error);
     BroadcastOutlet *route(const QByteArray &path);
     GstClockTime streamTime() const;
+    GstClockTime fileRunningTime() const;
     void detachFromTee(GstRef<GstPad> &teePad, GstElement *tee, GstPad *binPad);
     void onFileBus(GstMessage *message);
 
@@ -71,4 +76,8 @@ private:
     GstRef<GstPad> m_videoTeePad;
     GstRef<GstPad> m_audioTeePad;
     GstClockTime m_startTime = 0;
+    // The file's decoded streams, where they leave the decoder.
+    GstRef<GstPad> m_fileVideoIn;
+    GstRef<GstPad> m_fileAudioIn;
+    SeekRetimer m_retimer;
 };

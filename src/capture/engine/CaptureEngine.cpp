@@ -549,6 +549,7 @@ void CaptureEngine::PlayerSetPos(int milliseconds)
 {
     if (d->player)
         d->player->seekMs(milliseconds);
+    d->followPlayerSeekForBroadcast(milliseconds);
 }
 
 int CaptureEngine::PlayerGetFrame()
@@ -558,8 +559,10 @@ int CaptureEngine::PlayerGetFrame()
 
 void CaptureEngine::PlayerSetFrame(int frame)
 {
-    if (d->player)
-        d->player->setFrame(frame);
+    if (!d->player)
+        return;
+    d->player->setFrame(frame);
+    d->followPlayerFrameForBroadcast(frame);
 }
 
 void CaptureEngine::PlayerGetVideoSize(int &width, int &height)

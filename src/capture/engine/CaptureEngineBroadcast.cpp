@@ -134,3 +134,17 @@ void CaptureEngine::Private::followPlayerForBroadcast(bool playing)
     if (broadcasting() && !broadcaster->isLive())
         broadcaster->setFilePlaying(playing);
 }
+
+void CaptureEngine::Private::followPlayerSeekForBroadcast(qint64 ms)
+{
+    if (broadcasting() && !broadcaster->isLive())
+        broadcaster->seekFile(ms);
+}
+
+void CaptureEngine::Private::followPlayerFrameForBroadcast(int frame)
+{
+    const double fps = player ? player->framesPerSecond() : 0;
+    // The middle of the frame, where the player aims too.
+    followPlayerSeekForBroadcast(
+        qRound64((std::max(frame, 0) + 0.5) * 1000.0 / (fps > 0 ? fps : 25)));
+}

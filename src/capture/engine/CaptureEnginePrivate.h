@@ -54,8 +54,10 @@ public:
     bool startBroadcast(int port, int maxViewers);
     int playerOpenBroadcast(const QString &fileName, int port, int maxViewers);
     void stopBroadcast();
-    // A file webcast pauses and goes on with the player.
+    // A file webcast pauses, goes on and moves with the player.
     void followPlayerForBroadcast(bool playing);
+    void followPlayerSeekForBroadcast(qint64 ms);
+    void followPlayerFrameForBroadcast(int frame);
     bool broadcasting() const { return broadcaster && broadcaster->isRunning(); }
 
     CaptureEngine *q;
