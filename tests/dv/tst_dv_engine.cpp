@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "MediaProbe.h"
+#include "StreamCaps.h"
 #include "capture/engine/CaptureEngine.h"
 #include "capture/engine/DvTimecode.h"
 #include "capture/engine/SimulatedCamcorder.h"
@@ -11,8 +12,9 @@
 using namespace enginefixture;
 
 // The simulated camcorder through the engine: listed as a DV device, its
-// transport and time code, and a recording whose pictures carry the codes of
-// the tape stretch that played.
+// transport and time code, a recording whose pictures carry the codes of the
+// tape stretch that played, and recording its DV frames without
+// recompression.
 class TestDvEngine : public QObject {
     Q_OBJECT
 
@@ -87,6 +89,78 @@ private slots:
             qPrintable(QString("%1 .. %2 recorded while the tape went %3 .. %4")
                            .arg(dvtimecode::text(first), dvtimecode::text(last),
                                dvtimecode::text(before), dvtimecode::text(after))));
+    }
+
+    void passthroughIsOfferedOnlyForACamcorder()
+    {
+        CaptureEngine engine;
+        const int count = engine.GetVideoCodecCount();
+        const int camera = videoDeviceIndex(engine, QString::fromUtf8(kCamera));
+        const int camcorderIndex = videoDeviceIndex(engine, QString::fromUtf8(kCamcorder));
+        engine.SetVideoDeviceIndex(camera);
+        QCOMPARE(engine.DvPassthroughCodecIndex(), -1);
+        QCOMPARE(engine.GetVideoCodecName(count), QString());
+        engine.SetVideoCodecIndex(count);
+        QCOMPARE(engine.VideoCodecIndex(), -1);
+
+        engine.SetVideoDeviceIndex(camcorderIndex);
+        QCOMPARE(engine.DvPassthroughCodecIndex(), count);
+        QCOMPARE(engine.GetVideoCodecName(count), QString("DV (no recompression)"));
+        engine.SetVideoCodecIndex(count);
+        QCOMPARE(engine.VideoCodecIndex(), count);
+        // The choice does not outlive the camcorder; other codecs stay chosen.
+        engine.SetVideoDeviceIndex(camera);
+        QCOMPARE(engine.VideoCodecIndex(), -1);
+        engine.SetVideoCodecIndex(0);
+        engine.SetVideoDeviceIndex(camcorderIndex);
+        QCOMPARE(engine.VideoCodecIndex(), 0);
+    }
+
+    // A split while recording the camcorder's DV frames as they are: two DV
+    // files that decode, the second going on where the first stopped.
+    void passthroughKeepsTheDvFramesAcrossASplit()
+    {
+        QTemporaryDir dir;
+        CaptureEngine engine;
+        QVERIFY2(connectCamcorder(engine), qPrintable(engine.LastError()));
+        engine.SetVideoCodecIndex(engine.DvPassthroughCodecIndex());
+        camcorder(engine)->tape().insert(25 * 60 * 3);
+        QCOMPARE(engine.VCRSetMode(1), 1);
+        const QString files[] = { dir.filePath("first.avi"), dir.filePath("second.avi") };
+        engine.SetCapFilename(files[0]);
+        QVERIFY2(engine.StartCapture(), qPrintable(engine.LastError()));
+        runFor(2000);
+        engine.SetCapFilename(files[1]);
+        runFor(2000);
+        engine.StopCapture();
+        engine.VCRSetMode(2);
+
+        qint64 codes[2][2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const StreamCaps caps = StreamCaps::of(files[i]);
+            QVERIFY2(caps.ok, qPrintable(caps.error));
+            QCOMPARE(caps.video, QString("video/x-dv"));
+            QCOMPARE(caps.width, SimulatedCamcorder::kWidth);
+            QCOMPARE(caps.height, SimulatedCamcorder::kHeight);
+            QCOMPARE(caps.audio, QString("audio/x-raw"));
+            MediaProbe probe = MediaProbe::decode(files[i]);
+            QVERIFY2(probe.ok, qPrintable(probe.error));
+            QVERIFY2(probe.videoFrames > 25, qPrintable(QString::number(probe.videoFrames)));
+            // The camcorder's own (silent) sound, not the microphone's tone.
+            QVERIFY(probe.audioMs > 1000);
+            QVERIFY2(probe.audioRms < 0.01, qPrintable(QString::number(probe.audioRms)));
+            probe = MediaProbe::decode(files[i], { 0, probe.videoFrames - 1 });
+            QCOMPARE(probe.keptFrames.size(), 2);
+            for (int j = 0; j < 2; ++j) {
+                quint32 bcd = 0;
+                QVERIFY(SimulatedCamcorder::readStrip(probe.keptFrames[j], &bcd));
+                codes[i][j] = dvtimecode::toFrames(bcd);
+            }
+        }
+        QVERIFY2(qAbs(codes[1][0] - codes[0][1] - 1) <= 1,
+            qPrintable(QString("first ends at %1, second starts at %2")
+                           .arg(codes[0][1])
+                           .arg(codes[1][0])));
     }
 
     void stoppedTapeShowsNoCode()

@@ -1,6 +1,7 @@
 #include "LayoutCheck.h"
 #include "MediaProbe.h"
 #include "RecorderFixture.h"
+#include "StreamCaps.h"
 #include "capture/dv/ui/DvForm.h"
 #include "capture/engine/DvTimecode.h"
 #include "capture/engine/SimulatedCamcorder.h"
@@ -427,6 +428,61 @@ private slots:
         QVERIFY(queue->item(5)->text().endsWith("done"));
         QCOMPARE(said(), run().text("MSG1703") + "5" + run().text("MSG1704") + "1");
         QCOMPARE(records("CAP").size(), before + 2);
+    }
+
+    // The camcorder's own DV frames recorded as they are: the list offers
+    // the entry only while the camcorder is the device, and a marked-section
+    // capture with it files a DV recording.
+    void passthroughCaptureKeepsTheDvFrames()
+    {
+        auto *codecs = run().c<QComboBox>("LCBox_VideoCodec");
+        const int entry = run().engine().GetVideoCodecCount() + 1;
+        QCOMPARE(codecs->count(), entry + 1);
+        QCOMPARE(codecs->itemText(entry), QString("DV (no recompression)"));
+        QVERIFY(b("CB_TimeStamp")->toolTip().isEmpty());
+        codecs->setCurrentIndex(entry);
+        emit codecs->activated(entry);
+        QVERIFY(b("CB_TimeStamp")->toolTip().contains("preview only"));
+
+        searchTo("00", "05", "10", "00");
+        b("SB_VCRmout")->click();
+        setEdits("00", "05", "06", "00");
+        const int before = records("CAP").size();
+        b("SB_VCRcapture")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(run().engine().IsCapturing(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run().engine().IsCapturing(), 30000);
+        QVERIFY2(run().presenter.texts.isEmpty(), qPrintable(said()));
+        const QList<QVariantMap> added = records("CAP").mid(before);
+        QCOMPARE(added.size(), 1);
+        QVERIFY(!added.first()["Length"].toString().isEmpty());
+        const QString file = added.first()["File"].toString();
+        const StreamCaps caps = StreamCaps::of(file);
+        QVERIFY2(caps.ok, qPrintable(caps.error));
+        QCOMPARE(caps.video, QString("video/x-dv"));
+        QCOMPARE(QSize(caps.width, caps.height), QSize(720, 576));
+        qint64 first = 0, last = 0;
+        QVERIFY(codesOf(file, &first, &last));
+        QVERIFY2(first >= frames(5, 6) && first <= frames(5, 7) && qAbs(last - frames(5, 10)) <= 3,
+            qPrintable(QString("%1 .. %2").arg(first).arg(last)));
+
+        // Another device cannot keep the choice, nor offer it.
+        auto *devices = run().c<QComboBox>("LCBox_VideoDevice");
+        const int camcorder = devices->currentIndex();
+        const int camera = devices->findText("Framewarden Test Camera");
+        QVERIFY(camera >= 0);
+        devices->setCurrentIndex(camera);
+        emit devices->activated(camera);
+        QCOMPARE(run().engine().DeviceType(), 0);
+        QCOMPARE(codecs->count(), entry);
+        QCOMPARE(codecs->currentIndex(), 0);
+        QCOMPARE(run().engine().VideoCodecIndex(), -1);
+        QVERIFY(b("CB_TimeStamp")->toolTip().isEmpty());
+        devices->setCurrentIndex(camcorder);
+        emit devices->activated(camcorder);
+        QCOMPARE(codecs->count(), entry + 1);
+        QCOMPARE(codecs->currentIndex(), 0);
+        run().press("SB_vrConnect", true);
+        QVERIFY(run().engine().Connected());
     }
 
     void refusalsWithoutTapeOrWhileRecording()

@@ -73,8 +73,15 @@ int CaptureEngine::GetVideoCodecCount() const
 
 QString CaptureEngine::GetVideoCodecName(int index) const
 {
+    if (index >= 0 && index == DvPassthroughCodecIndex())
+        return QStringLiteral("DV (no recompression)");
     const CodecInfo *codec = d->codecs().video(index);
     return codec ? codec->name : QString();
+}
+
+int CaptureEngine::DvPassthroughCodecIndex() const
+{
+    return DeviceType() >= 2 ? GetVideoCodecCount() : -1;
 }
 
 int CaptureEngine::GetAudioCodecCount() const
@@ -142,6 +149,10 @@ int CaptureEngine::VideoDeviceIndex() const
 void CaptureEngine::SetVideoDeviceIndex(int index)
 {
     d->videoDevice = index;
+    // DV passthrough stays chosen only for a camcorder.
+    if (d->videoCodec >= 0 && d->videoCodec == GetVideoCodecCount()
+        && DvPassthroughCodecIndex() < 0)
+        d->videoCodec = -1;
 }
 int CaptureEngine::AudioDeviceIndex() const
 {
@@ -173,7 +184,8 @@ int CaptureEngine::VideoCodecIndex() const
 }
 void CaptureEngine::SetVideoCodecIndex(int index)
 {
-    d->videoCodec = index;
+    const bool passthrough = index >= 0 && index == GetVideoCodecCount();
+    d->videoCodec = passthrough && DvPassthroughCodecIndex() < 0 ? -1 : index;
 }
 int CaptureEngine::AudioCodecIndex() const
 {

@@ -55,6 +55,13 @@ public:
     // ("Uncompressed" is the caller's own item; the engine's index -1.)
     int GetVideoCodecCount() const;
     QString GetVideoCodecName(int index) const;
+    // While the chosen video device is a DV camcorder, one more video codec
+    // follows the installed ones: DV passthrough, which records the
+    // camcorder's own DV frames (and its sound as PCM) without decoding or
+    // recompressing them; overlays are not in such files. Its index (the
+    // installed codecs' count), or -1 for any other device, which cannot
+    // choose it.
+    int DvPassthroughCodecIndex() const;
     int GetAudioCodecCount() const;
     QString GetAudioCodecName(int index) const;
 

@@ -228,6 +228,8 @@ RecordSpec CaptureEngine::Private::recordSpec(const QString &fileName)
     RecordSpec spec;
     spec.fileName = fileName;
     spec.wmv = RecordSpec::isWmvName(fileName);
+    spec.dvPassthrough = !spec.wmv && videoCodec >= 0
+        && videoCodec == static_cast<int>(codecs().videoCodecs().size());
     if (const CodecInfo *codec = codecs().video(videoCodec))
         spec.videoEncoder = codec->factory;
     if (const CodecInfo *codec = codecs().audio(audioCodec))
@@ -374,6 +376,7 @@ bool CaptureEngine::Private::recompress(const QString &source, const QString &de
     }
     RecordSpec spec = recordSpec(destination);
     spec.wmv = false;
+    spec.dvPassthrough = false; // files are decoded: there are no camcorder frames
     if (!recompressor->start(source, destination, spec)) {
         fail(QStringLiteral("A recompression is already running."));
         return false;

@@ -45,7 +45,8 @@ public:
     virtual int mode(int command) = 0;
     // BCD 0xHHMMSSFF of the tape position (0 without a tape or a device).
     virtual quint32 timecode() = 0;
-    // A new source element delivering the camcorder's picture (floating
-    // reference); nullptr with a reason when it cannot be made.
+    // A new source element delivering the camcorder's DV stream as it comes
+    // (video/x-dv, systemstream=true; floating reference); nullptr with a
+    // reason when it cannot be made.
     virtual GstElement *createSource(QString *error) = 0;
 };

@@ -122,29 +122,9 @@ public:
     GstElement *createSource(QString *error) override
     {
         GstElement *source = gstutil::make("dv1394src", error);
-        GstElement *decode = gstutil::make("decodebin", error);
-        if (!source || !decode) {
-            for (GstElement *e : { source, decode })
-                if (e)
-                    gst_object_unref(gst_object_ref_sink(e));
-            return nullptr;
-        }
-        g_object_set(source, "guid", static_cast<guint64>(m_guid), nullptr);
-        GstElement *bin = gst_bin_new("firewire-camcorder");
-        gst_bin_add_many(GST_BIN(bin), source, decode, nullptr);
-        gst_element_link(source, decode);
-        GstPad *out = gst_ghost_pad_new_no_target("src", GST_PAD_SRC);
-        gst_element_add_pad(bin, out);
-        g_signal_connect(decode, "pad-added",
-            G_CALLBACK(+[](GstElement *, GstPad *pad, gpointer ghost) {
-                CapsRef caps(gst_pad_query_caps(pad, nullptr));
-                const GstStructure *s = caps ? gst_caps_get_structure(caps.get(), 0) : nullptr;
-                GstRef<GstPad> target(gst_ghost_pad_get_target(GST_GHOST_PAD(ghost)));
-                if (s && g_str_has_prefix(gst_structure_get_name(s), "video/") && !target)
-                    gst_ghost_pad_set_target(GST_GHOST_PAD(ghost), pad);
-            }),
-            out);
-        return bin;
+        if (source)
+            g_object_set(source, "guid", static_cast<guint64>(m_guid), nullptr);
+        return source;
     }
 
 private:

@@ -61,12 +61,31 @@ void LiveSession::shutdown()
     m_frames->disconnect();
     gstutil::detachBus(m_pipeline.get());
     gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
-    m_videoPort.reset();
-    m_audioPort.reset();
+    releasePorts();
     m_finishing.clear();
     m_current.reset();
     m_pipeline.reset();
-    m_videoTee = m_audioTee = m_overlay = m_rate = nullptr;
+    m_videoTee = m_audioTee = m_overlay = m_rate = m_dvTee = m_dvAudioIn = nullptr;
+}
+
+void LiveSession::releasePorts()
+{
+    m_recordVideo = m_recordAudio = nullptr;
+    m_videoPort.reset();
+    m_audioPort.reset();
+    m_dvVideoPort.reset();
+    m_dvAudioPort.reset();
+    m_dvAudioSeen = false;
+}
+
+std::vector<RecordPort *> LiveSession::ports() const
+{
+    std::vector<RecordPort *> out;
+    for (RecordPort *p :
+        { m_videoPort.get(), m_audioPort.get(), m_dvVideoPort.get(), m_dvAudioPort.get() })
+        if (p)
+            out.push_back(p);
+    return out;
 }
 
 GstElement *LiveSession::videoSource(const LiveConfig &config, QString *error)
@@ -81,15 +100,19 @@ bool LiveSession::buildVideo(const LiveConfig &config, QString *error)
         return false;
     gst_bin_add(GST_BIN(m_pipeline.get()), source);
 
-    // The chosen colour format when the device has it; otherwise the device's own.
-    const QString formatCaps = colorformats::deviceCaps(config.colorFormat);
+    // The chosen colour format when the device has it; otherwise the device's
+    // own. A camcorder sends DV and nothing else.
+    const bool camcorder = config.videoDevice->deck != nullptr;
+    const QString formatCaps = camcorder ? QString() : colorformats::deviceCaps(config.colorFormat);
     QString deviceCaps = formatCaps;
     if (!deviceCaps.isEmpty()) {
         deviceCaps += QStringLiteral(",width=%1,height=%2").arg(config.width).arg(config.height);
         if (!sourceOffers(source, deviceCaps))
             deviceCaps = sourceOffers(source, formatCaps) ? formatCaps : QString();
     }
-    GstElement *last = source;
+    GstElement *last = camcorder ? buildDvInput(source, error) : source;
+    if (!last)
+        return false;
     if (!deviceCaps.isEmpty()) {
         GstElement *filter = capsFilter(deviceCaps, error);
         if (!filter || !gstutil::addAndLink(GST_BIN(m_pipeline.get()), { filter }, error)
@@ -171,6 +194,67 @@ bool LiveSession::buildVideo(const LiveConfig &config, QString *error)
     return true;
 }
 
+// source → dvdemux, whose DV frames go to a tee (recorded as they are, and
+// decoded for the picture) and whose sound, when the stream has any, to a
+// tee of its own. Returns the decoder, which delivers the raw picture.
+GstElement *LiveSession::buildDvInput(GstElement *source, QString *error)
+{
+    GstBin *bin = GST_BIN(m_pipeline.get());
+    GstElement *demux = make("dvdemux", error);
+    GstElement *queue = make("queue", error);
+    GstElement *decode = make("dvdec", error);
+    GstElement *audioConvert = make("audioconvert", error);
+    GstElement *audioFormat
+        = capsFilter(QStringLiteral("audio/x-raw,format=S16LE,channels=2"), error);
+    GstElement *audioTee = make("tee", error);
+    m_dvTee = make("tee", error);
+    m_dvAudioIn = make("queue", error);
+    if (!demux || !queue || !decode || !audioConvert || !audioFormat || !audioTee || !m_dvTee
+        || !m_dvAudioIn)
+        return nullptr;
+    g_object_set(m_dvTee, "allow-not-linked", TRUE, nullptr);
+    g_object_set(audioTee, "allow-not-linked", TRUE, nullptr);
+    gst_bin_add(bin, demux);
+    if (!gst_element_link(source, demux)
+        || !gstutil::addAndLink(bin, { m_dvTee, queue, decode }, error)
+        || !gstutil::addAndLink(bin, { m_dvAudioIn, audioConvert, audioFormat, audioTee }, error))
+        return nullptr;
+    g_signal_connect(demux, "pad-added", G_CALLBACK(+[](GstElement *, GstPad *pad, gpointer self) {
+        static_cast<LiveSession *>(self)->onDvPad(pad);
+    }),
+        this);
+    m_dvVideoPort = std::make_unique<RecordPort>(m_dvTee, 0);
+    m_dvAudioPort = std::make_unique<RecordPort>(audioTee, 0);
+    return decode;
+}
+
+// On the streaming thread, while the pipeline starts.
+void LiveSession::onDvPad(GstPad *pad)
+{
+    const bool audio = g_str_has_prefix(GST_PAD_NAME(pad), "audio");
+    GstRef<GstPad> sink(gst_element_get_static_pad(audio ? m_dvAudioIn : m_dvTee, "sink"));
+    if (!sink || gst_pad_is_linked(sink.get()) || gst_pad_link(pad, sink.get()) != GST_PAD_LINK_OK)
+        return;
+    if (audio) {
+        m_dvAudioSeen = true;
+        return;
+    }
+    // The demuxer gives some streams frame lengths that make no sense; the
+    // frame rate says it better.
+    gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *, GstPadProbeInfo *info, gpointer) -> GstPadProbeReturn {
+            GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+            if (GST_BUFFER_DURATION_IS_VALID(buffer) && GST_BUFFER_DURATION(buffer) > GST_SECOND) {
+                buffer = gst_buffer_make_writable(buffer);
+                GST_BUFFER_DURATION(buffer) = GST_CLOCK_TIME_NONE;
+                GST_PAD_PROBE_INFO_DATA(info) = buffer;
+            }
+            return GST_PAD_PROBE_OK;
+        },
+        nullptr, nullptr);
+}
+
 bool LiveSession::buildAudio(const LiveConfig &config, QString *error)
 {
     GstElement *source
@@ -208,10 +292,9 @@ bool LiveSession::open(const LiveConfig &config, QString *error)
         || !gstutil::setStateAndWait(m_pipeline.get(), GST_STATE_PLAYING, kStartTimeoutMs, error)) {
         m_frames->disconnect();
         gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
-        m_videoPort.reset();
-        m_audioPort.reset();
+        releasePorts();
         m_pipeline.reset();
-        m_videoTee = m_audioTee = m_overlay = m_rate = nullptr;
+        m_videoTee = m_audioTee = m_overlay = m_rate = m_dvTee = m_dvAudioIn = nullptr;
         return false;
     }
     gstutil::attachBus(
@@ -223,8 +306,13 @@ bool LiveSession::open(const LiveConfig &config, QString *error)
 bool LiveSession::addRecordBin(
     const RecordSpec &spec, std::unique_ptr<RecordBin> *out, QString *error)
 {
+    if (spec.dvPassthrough && !offersDvFrames()) {
+        if (error)
+            *error = QStringLiteral("Only a DV camcorder can be recorded without recompression.");
+        return false;
+    }
     RecordSpec effective = spec;
-    effective.withAudio = spec.withAudio && hasAudio();
+    effective.withAudio = spec.withAudio && (hasAudio() || (spec.dvPassthrough && m_dvAudioSeen));
     std::unique_ptr<RecordBin> bin = RecordBin::create(effective, error);
     if (!bin)
         return false;
@@ -251,17 +339,33 @@ void LiveSession::settlePorts()
     // A change that has not happened yet must happen before the next one is
     // scheduled, or the file it starts would never be fed and never finish.
     // With a live source this takes at most one frame.
-    for (RecordPort *port : { m_videoPort.get(), m_audioPort.get() }) {
-        if (port && !port->waitSwitched(kSwitchTimeoutMs))
+    for (RecordPort *port : ports()) {
+        if (!port->waitSwitched(kSwitchTimeoutMs))
             port->switchNow(); // the stream has stalled: end the file from here
     }
 }
 
 void LiveSession::schedulePorts(GstClockTime at, RecordBin *bin)
 {
-    m_videoPort->schedule(at, bin ? bin->videoPad() : nullptr);
-    if (m_audioPort)
-        m_audioPort->schedule(at, bin ? bin->audioPad() : nullptr);
+    if (m_recordVideo)
+        m_recordVideo->schedule(at, bin ? bin->videoPad() : nullptr);
+    if (m_recordAudio)
+        m_recordAudio->schedule(at, bin ? bin->audioPad() : nullptr);
+}
+
+void LiveSession::routePorts(GstClockTime at, RecordBin *bin, bool dvFrames)
+{
+    RecordPort *video = dvFrames ? m_dvVideoPort.get() : m_videoPort.get();
+    // The camcorder's own sound when its stream has some; else the sound device's.
+    RecordPort *audio = dvFrames && m_dvAudioSeen ? m_dvAudioPort.get() : m_audioPort.get();
+    if (m_current) {
+        for (RecordPort *old : { m_recordVideo, m_recordAudio })
+            if (old && old != video && old != audio)
+                old->schedule(at, nullptr);
+    }
+    m_recordVideo = video;
+    m_recordAudio = audio;
+    schedulePorts(at, bin);
 }
 
 bool LiveSession::startRecording(const RecordSpec &spec, int audioDelayMs, QString *error)
@@ -269,19 +373,18 @@ bool LiveSession::startRecording(const RecordSpec &spec, int audioDelayMs, QStri
     if (!m_pipeline || m_current)
         return false;
     m_recordBroken = false;
-    m_videoPort->setBroken(false);
-    if (m_audioPort)
-        m_audioPort->setBroken(false);
+    for (RecordPort *port : ports()) {
+        port->setBroken(false);
+        port->setPaused(false);
+    }
     m_audioDelayMs = audioDelayMs;
+    // The delay evens out a separate sound device; a camcorder's sound is in step.
     if (m_audioPort)
         m_audioPort->setExtraOffset(static_cast<gint64>(audioDelayMs) * GST_MSECOND);
-    m_videoPort->setPaused(false);
-    if (m_audioPort)
-        m_audioPort->setPaused(false);
     std::unique_ptr<RecordBin> bin;
     if (!addRecordBin(spec, &bin, error))
         return false;
-    schedulePorts(gstutil::runningTime(m_pipeline.get()), bin.get());
+    routePorts(gstutil::runningTime(m_pipeline.get()), bin.get(), spec.dvPassthrough);
     m_current = std::move(bin);
     return true;
 }
@@ -294,7 +397,7 @@ bool LiveSession::switchRecording(const RecordSpec &spec, QString *error)
     if (!addRecordBin(spec, &bin, error))
         return false;
     settlePorts();
-    schedulePorts(gstutil::runningTime(m_pipeline.get()), bin.get());
+    routePorts(gstutil::runningTime(m_pipeline.get()), bin.get(), spec.dvPassthrough);
     retire(std::move(m_current));
     m_current = std::move(bin);
     return true;
@@ -315,9 +418,8 @@ bool LiveSession::stopRecording()
 
 void LiveSession::setPaused(bool paused)
 {
-    m_videoPort->setPaused(paused);
-    if (m_audioPort)
-        m_audioPort->setPaused(paused);
+    for (RecordPort *port : ports())
+        port->setPaused(paused);
 }
 
 void LiveSession::retire(std::unique_ptr<RecordBin> bin)
@@ -375,9 +477,8 @@ void LiveSession::onSyncMessage(GstMessage *message)
     for (GstObject *o = GST_MESSAGE_SRC(message); o; o = GST_OBJECT_PARENT(o)) {
         if (RecordBin::isRecordBin(o)) {
             m_recordBroken = true;
-            m_videoPort->setBroken(true);
-            if (m_audioPort)
-                m_audioPort->setBroken(true);
+            for (RecordPort *port : ports())
+                port->setBroken(true);
             return;
         }
     }
@@ -396,9 +497,8 @@ void LiveSession::onBusMessage(GstMessage *message)
         if (m_current) {
             schedulePorts(0, nullptr);
             // The file cannot be finished properly; close it as it is.
-            for (RecordPort *port : { m_videoPort.get(), m_audioPort.get() })
-                if (port)
-                    port->switchNow(false);
+            for (RecordPort *port : ports())
+                port->switchNow(false);
             retire(std::move(m_current));
             reapFinished(true);
         }

@@ -39,7 +39,10 @@ struct OverlaySpec {
 };
 
 // One connected device: source → tee, with a preview/frame branch always
-// attached and the recording branch attached per file. Lives on the Qt thread.
+// attached and the recording branch attached per file. A DV camcorder's
+// stream is split first: its DV frames (and its sound, when the stream
+// carries any) can be recorded as they come, while the decoded picture feeds
+// the same branches as any other device. Lives on the Qt thread.
 class LiveSession : public QObject {
     Q_OBJECT
 
@@ -56,6 +59,8 @@ public:
     // Finishes the file; returns when it is complete (bounded wait).
     bool stopRecording();
     bool isRecording() const { return m_current != nullptr; }
+    // Whether the device delivers DV frames a recording can keep as they are.
+    bool offersDvFrames() const { return m_dvVideoPort != nullptr; }
     void setPaused(bool paused);
 
     // For the webcast, which joins the running pipeline at the raw tees
@@ -80,6 +85,13 @@ private:
     bool buildVideo(const LiveConfig &config, QString *error);
     bool buildAudio(const LiveConfig &config, QString *error);
     GstElement *videoSource(const LiveConfig &config, QString *error);
+    GstElement *buildDvInput(GstElement *source, QString *error);
+    void onDvPad(GstPad *pad);
+    std::vector<RecordPort *> ports() const;
+    void releasePorts();
+    // From `at`, the ports that suit the file feed it; the ones that fed the
+    // previous file and do not suit this one stop.
+    void routePorts(GstClockTime at, RecordBin *bin, bool dvFrames);
     bool addRecordBin(const RecordSpec &spec, std::unique_ptr<RecordBin> *out, QString *error);
     void settlePorts();
     void schedulePorts(GstClockTime at, RecordBin *bin);
@@ -97,6 +109,15 @@ private:
     std::unique_ptr<FrameSink> m_frames;
     std::unique_ptr<RecordPort> m_videoPort;
     std::unique_ptr<RecordPort> m_audioPort;
+    // A DV camcorder's own frames and sound, before any decoding.
+    GstElement *m_dvTee = nullptr;
+    GstElement *m_dvAudioIn = nullptr;
+    std::unique_ptr<RecordPort> m_dvVideoPort;
+    std::unique_ptr<RecordPort> m_dvAudioPort;
+    std::atomic<bool> m_dvAudioSeen { false };
+    // The ports feeding the current file.
+    RecordPort *m_recordVideo = nullptr;
+    RecordPort *m_recordAudio = nullptr;
     std::unique_ptr<RecordBin> m_current;
     std::vector<std::unique_ptr<RecordBin>> m_finishing;
     std::atomic<bool> m_recordBroken { false };

@@ -75,6 +75,14 @@ GstElement *RecordBin::videoBranch(const RecordSpec &spec, QString *error)
     GstElement *convert = make("videoconvert", error);
     if (!queue || !convert)
         return nullptr;
+    if (spec.dvPassthrough) {
+        gst_object_unref(gst_object_ref_sink(convert));
+        GstElement *filter = capsFilter("video/x-dv,systemstream=(boolean)false", error);
+        if (!filter || !gstutil::addAndLink(bin, { queue, filter }, error))
+            return nullptr;
+        m_videoPad = ghost(m_bin.get(), queue, "video");
+        return filter;
+    }
     if (spec.wmv) {
         const WmProfile &p = spec.profile;
         const int w = p.width > 0 ? p.width : spec.width;
@@ -145,7 +153,7 @@ GstElement *RecordBin::audioBranch(const RecordSpec &spec, QString *error)
         m_audioPad = ghost(m_bin.get(), queue, "audio");
         return single;
     }
-    if (spec.audioEncoder.isEmpty()) {
+    if (spec.audioEncoder.isEmpty() || spec.dvPassthrough) {
         GstElement *filter = capsFilter("audio/x-raw,format=S16LE", error);
         if (!filter || !gstutil::addAndLink(bin, { queue, convert, resample, filter }, error))
             return nullptr;

@@ -16,6 +16,9 @@ struct RecordSpec {
     QString fileName;
     bool wmv = false;
     QString videoEncoder; // factory; empty: uncompressed
+    // The video pad takes a camcorder's DV frames (video/x-dv) and writes them
+    // as they are; the sound goes in as PCM.
+    bool dvPassthrough = false;
     QString audioEncoder; // factory; empty: PCM
     int quality = 80;
     int width = 320;

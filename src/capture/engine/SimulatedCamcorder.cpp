@@ -60,6 +60,37 @@ void paintTape(GstVideoFrame *frame, const DvTape &tape, qint64 position, quint3
     }
 }
 
+// The encoder leaves the sound blocks of its DV frames without the packs that
+// describe them. These say "48 kHz, 16 bit, two channels, 1920 samples a
+// frame" (PAL), as a camcorder's do, so the stream carries (silent) sound.
+// Blocks 3 and 4 of the even DIF sequences and 0 and 1 of the odd ones hold
+// the source and source-control packs.
+void writeSoundPacks(guint8 *frame, gsize size)
+{
+    constexpr gsize kBlock = 80;
+    constexpr gsize kSequence = 150 * kBlock;
+    const guint8 source[5] = { 0x50, 0xC0 | (1920 - 1896), 0x00, 0xC0 | (1 << 5), 0x80 };
+    const guint8 control[5] = { 0x51, 0x1C, 0xCF, 0xA0, 0xFF };
+    for (gsize seq = 0; (seq + 1) * kSequence <= size; ++seq) {
+        const gsize first = seq % 2 == 0 ? 3 : 0;
+        guint8 *block = frame + seq * kSequence + (6 + first * 16) * kBlock;
+        memcpy(block + 3, source, sizeof source);
+        memcpy(block + 16 * kBlock + 3, control, sizeof control);
+    }
+}
+
+GstPadProbeReturn soundProbe(GstPad *, GstPadProbeInfo *info, gpointer)
+{
+    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        writeSoundPacks(map.data, map.size);
+        gst_buffer_unmap(buffer, &map);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
 GstPadProbeReturn paintProbe(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     auto *state = static_cast<PictureState *>(data);
@@ -147,8 +178,12 @@ GstElement *SimulatedCamcorder::createSource(QString *error)
     GstElement *test = gstutil::make("videotestsrc", error);
     GstElement *format = gstutil::make("capsfilter", error);
     GstElement *overlay = gstutil::make("textoverlay", error);
-    if (!test || !format || !overlay) {
-        for (GstElement *e : { test, format, overlay })
+    // The camcorder sends DV, as a real one does over FireWire.
+    GstElement *encoder = gstutil::make("avenc_dvvideo", error);
+    GstElement *stream = gstutil::make("capssetter", error);
+    GstElement *restamp = gstutil::make("identity", error);
+    if (!test || !format || !overlay || !encoder || !stream || !restamp) {
+        for (GstElement *e : { test, format, overlay, encoder, stream, restamp })
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
         return nullptr;
@@ -163,14 +198,22 @@ GstElement *SimulatedCamcorder::createSource(QString *error)
     g_object_set(format, "caps", caps.get(), nullptr);
     g_object_set(overlay, "text", "", "font-desc", "Sans Bold 36", "halignment", 2 /*right*/,
         "valignment", 1 /*bottom*/, "shaded-background", TRUE, nullptr);
+    // Each encoded picture is a whole DV frame (with silent sound): the stream
+    // a camcorder sends.
+    CapsRef dvStream(gst_caps_from_string("video/x-dv,systemstream=(boolean)true"));
+    g_object_set(stream, "caps", dvStream.get(), "replace", TRUE, nullptr);
+    // Its times start from the camcorder's start (the encoder moves them on
+    // by a fixed amount, which the DV demuxer does not follow).
+    g_object_set(restamp, "single-segment", TRUE, nullptr);
     QString linkError;
-    if (!gstutil::addAndLink(GST_BIN(bin), { test, format, overlay }, &linkError)) {
+    if (!gstutil::addAndLink(
+            GST_BIN(bin), { test, format, overlay, encoder, stream, restamp }, &linkError)) {
         if (error)
             *error = linkError;
         gst_object_unref(gst_object_ref_sink(bin));
         return nullptr;
     }
-    GstRef<GstPad> out(gst_element_get_static_pad(overlay, "src"));
+    GstRef<GstPad> out(gst_element_get_static_pad(restamp, "src"));
     gst_element_add_pad(bin, gst_ghost_pad_new("src", out.get()));
     GstRef<GstPad> painted(gst_element_get_static_pad(format, "src"));
     auto *state = new PictureState;
@@ -178,6 +221,8 @@ GstElement *SimulatedCamcorder::createSource(QString *error)
     state->overlay = overlay;
     gst_pad_add_probe(painted.get(), GST_PAD_PROBE_TYPE_BUFFER, paintProbe, state,
         [](gpointer data) { delete static_cast<PictureState *>(data); });
+    GstRef<GstPad> encoded(gst_element_get_static_pad(encoder, "src"));
+    gst_pad_add_probe(encoded.get(), GST_PAD_PROBE_TYPE_BUFFER, soundProbe, nullptr, nullptr);
     return bin;
 }
 

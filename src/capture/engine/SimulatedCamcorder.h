@@ -12,7 +12,8 @@
 // made from the tape while it plays or pauses: each frame shows the time
 // code as text and, along its top edge, as 32 black or white blocks (the
 // BCD bits, highest first), so a recording proves which part of the tape it
-// holds. Stopped, winding or without a tape the picture is blue.
+// holds. Stopped, winding or without a tape the picture is blue. Like a real
+// camcorder it sends a PAL DV stream (its sound silent).
 class SimulatedCamcorder : public DvDeck {
 public:
     static constexpr int kWidth = 720;

@@ -215,6 +215,7 @@ void RecorderForm::selectDevice(bool video)
     int input = 0;
     if (video) {
         m_engine.SetVideoDeviceIndex(device);
+        offerDvPassthrough();
         if (wanted && toInt(wanted->text(), &input))
             m_engine.SetVideoInputIndex(input);
         else
@@ -345,6 +346,52 @@ void RecorderForm::LCBox_AudioInputChange()
 void RecorderForm::LCBox_VideoCodecChange()
 {
     m_engine.SetVideoCodecIndex(control<QComboBox>("LCBox_VideoCodec")->currentIndex() - 1);
+    showPassthroughHint();
+}
+
+// The DV passthrough entry follows the engine's codecs while a camcorder is
+// the video device; with any other device it is gone, and "Uncompressed"
+// takes its place when it was the choice.
+void RecorderForm::offerDvPassthrough()
+{
+    auto *list = control<QComboBox>("LCBox_VideoCodec");
+    if (!list)
+        return;
+    const int entry = m_engine.GetVideoCodecCount() + 1; // after "Uncompressed" and the codecs
+    const bool offered = m_engine.DvPassthroughCodecIndex() >= 0;
+    bool choiceChanged = false;
+    if (offered && list->count() == entry) {
+        list->addItem(m_engine.GetVideoCodecName(entry - 1));
+        // A passthrough choice read from the settings waited for its camcorder.
+        if (list->currentIndex() < 0 && list->property("fw_itemIndex").toInt() == entry) {
+            list->setCurrentIndex(entry);
+            choiceChanged = true;
+        }
+    } else if (!offered && list->count() > entry) {
+        if (list->currentIndex() >= entry) {
+            list->setCurrentIndex(0);
+            choiceChanged = true;
+        }
+        list->removeItem(entry);
+    }
+    auto *wmv = control<QAbstractButton>("CB_wmv");
+    if (choiceChanged && !(wmv && wmv->isChecked()))
+        LCBox_VideoCodecChange();
+    showPassthroughHint();
+}
+
+// Overlays are drawn on the decoded picture, which a passthrough recording
+// does not use.
+void RecorderForm::showPassthroughHint()
+{
+    const int passthrough = m_engine.DvPassthroughCodecIndex();
+    const bool on = passthrough >= 0 && m_engine.VideoCodecIndex() == passthrough;
+    const QString hint = on ? S("Shown in the preview only: \"DV (no recompression)\" records the "
+                                "camcorder's own pictures.")
+                            : QString();
+    for (const char *n : { "CB_TimeStamp", "CB_TextOverlay" })
+        if (QWidget *w = control(n))
+            w->setToolTip(hint);
 }
 
 void RecorderForm::LCBox_AudioCodecChange()
@@ -495,6 +542,7 @@ void RecorderForm::CB_wmvClick()
         m_engine.SetVideoCodecIndex(index("LCBox_VideoCodec") - 1);
         m_engine.SetAudioCodecIndex(index("LCBox_AudioCodec") - 1);
     }
+    showPassthroughHint();
 }
 
 // ---- connect and preview --------------------------------------------------------

@@ -124,6 +124,8 @@ private:
     void selectDevice(bool video);
     void fillInputs(QComboBox *list, QLineEdit *number, int count, bool video);
     void refreshDeviceList(QComboBox *list, bool video);
+    void offerDvPassthrough();
+    void showPassthroughHint();
     void connectRecorder();
     void disconnectRecorder();
     void setRecorderCommandsEnabled(bool enabled);
