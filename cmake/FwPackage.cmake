@@ -10,7 +10,7 @@ set(FW_DESKTOP_SRC "${CMAKE_SOURCE_DIR}/resources/desktop")
 
 # The program and the companion programs that have been built.
 install(TARGETS framewarden RUNTIME DESTINATION "${FW_INSTALL_PROGRAM_DIR}")
-foreach(companion Send Patchrun)
+foreach(companion Send Patchrun framewarden-scan)
   if(TARGET ${companion})
     install(TARGETS ${companion} RUNTIME DESTINATION "${FW_INSTALL_PROGRAM_DIR}")
   endif()

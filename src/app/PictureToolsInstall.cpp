@@ -13,6 +13,7 @@
 #include "library/LibraryView.h"
 #include "library/ui/LibraryForm.h"
 #include "library/ui/LibraryGridView.h"
+#include "pictures/scan/ScanSession.h"
 #include "pictures/ui/IView.h"
 #include "pictures/ui/PictureForm.h"
 #include "pictures/ui/PictureHost.h"
@@ -180,7 +181,8 @@ PictureToolsInstall::PictureToolsInstall(TFormMain &main)
         devices->setObjectName(S("LCBox_TwainDevice"));
         devices->hide();
     }
-    m_scan = new ScanForm(*m_host, pictures, main.catalogue().KT_ILIB(), *devices, this);
+    m_scan = new ScanForm(*m_host, pictures, main.catalogue().KT_ILIB(), *devices,
+        ScanSession::findProgram(main.programFolder()), this);
     m_scan->filer().setThumbnailSize(pictures.host().thumbnailSize());
     connect(m_scan, &ScanForm::devicesListed, this, [this, devices] {
         const int stored = m_main.preferencesForm().loaded().twainDevice;

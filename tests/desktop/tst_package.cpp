@@ -115,6 +115,8 @@ private slots:
             "usr/share/metainfo/" FW_APP_ID ".metainfo.xml",
             "usr/share/icons/hicolor/scalable/apps/framewarden.svg",
             "usr/share/man/man1/framewarden.1.gz" };
+        if (FW_HAS_SCAN)
+            expected << "usr/lib/framewarden/framewarden-scan";
         if (FW_HAS_SEND)
             expected << "usr/lib/framewarden/Send";
         if (FW_HAS_PATCHRUN)

@@ -7,7 +7,8 @@
 #include <QtGlobal>
 
 // A private SANE configuration naming only the "test" backend, so scans
-// come from its simulated scanners and never from the machine's. SANE reads
+// come from its simulated scanners and never from the machine's, and the
+// build tree's scanning program, which reads it. SANE reads
 // SANE_CONFIG_DIR once per process, so the folder is set once
 // (useForThisProcess) and each fixture rewrites the files in it: while one
 // lives, two test scanners are there; afterwards none. Extra lines go into
@@ -18,6 +19,7 @@ class SaneTestBackend {
 public:
     static void useForThisProcess()
     {
+        qputenv("FRAMEWARDEN_SCAN_PROGRAM", FW_SCAN_PROGRAM);
         qputenv("SANE_CONFIG_DIR", folder().path().toLocal8Bit());
         write("dll.conf", "# no scanners\n");
     }

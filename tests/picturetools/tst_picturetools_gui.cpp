@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <csignal>
+
 using namespace picturefiles;
 
 namespace {
@@ -276,22 +278,41 @@ private slots:
         QTRY_VERIFY(!scan.dialog());
         QVERIFY(r.dialogTexts().isEmpty());
 
-        // A device failing in the middle of a page: the test backend then
-        // stops its reader thread while that may hold the allocator's lock,
-        // which can freeze the whole process on a busy machine. Run it on
-        // its own (FW_SANE_FAILING_READS=1) until scanning moves into a
-        // process of its own.
-        if (!qEnvironmentVariableIsSet("FW_SANE_FAILING_READS"))
-            QSKIP("failing reads of the SANE test backend can freeze the process under load");
+        // A device failing in the middle of a page: the scanner's words.
         r.button("SB_iScan")->click();
         auto *start = scan.dialog()->findChild<QPushButton *>("SB_ScanStart");
         QTRY_VERIFY_WITH_TIMEOUT(start->isEnabled(), 10000);
         start->click();
         QTRY_COMPARE_WITH_TIMEOUT(r.dialogTexts().size(), 1, 20000);
-        QVERIFY(
-            r.dialogTexts().first().startsWith("The scan failed. The scanner reports: sane_read"));
+        QVERIFY2(
+            r.dialogTexts().first().startsWith("The scan failed. The scanner reports: sane_read"),
+            qPrintable(r.dialogTexts().first()));
         QVERIFY(scan.dialog()); // the user may try again or cancel
+        QTRY_VERIFY(start->isEnabled());
+
+        // The scanning program dies mid-page: its own message, the dialog
+        // stays.
+        start->click();
+        qint64 pid = scan.dialog()->scannerProcessId();
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGKILL);
+        QTRY_COMPARE_WITH_TIMEOUT(r.dialogTexts().size(), 2, 20000);
+        QCOMPARE(r.dialogTexts().last(),
+            QString(
+                "The scanning program ended unexpectedly. Nothing was filed. Please try again."));
+        QTRY_VERIFY(start->isEnabled());
+
+        // A scanner that stops answering mid-page: Cancel closes the dialog
+        // at once and the scanning program is ended.
+        start->click();
+        pid = scan.dialog()->scannerProcessId();
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGSTOP);
         scan.dialog()->findChild<QPushButton *>("SB_ScanCancel")->click();
+        QVERIFY(!scan.dialog() || !scan.dialog()->isVisible());
+        QTRY_VERIFY(!scan.dialog());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QString("/proc/%1").arg(pid)), 10000);
+        QCOMPARE(r.dialogTexts().size(), 2);
         r.page().refreshPage();
         QCOMPARE(r.page().view().itemCount(), before);
     }

@@ -1,12 +1,16 @@
 #include "SaneTestBackend.h"
 #include "pictures/ShellActions.h"
 #include "pictures/SlideTransition.h"
-#include "pictures/scan/SaneDevice.h"
+#include "pictures/scan/ScanProtocol.h"
+#include "pictures/scan/ScanSession.h"
 
+#include <QCborMap>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <atomic>
+#include <csignal>
+#include <functional>
 
 class TestPictureToolsLogic : public QObject {
     Q_OBJECT
@@ -19,6 +23,26 @@ class TestPictureToolsLogic : public QObject {
                 i.setPixel(x, y, ((x / 8 + y / 8) % 2 ? a : b).rgba());
         return i;
     }
+
+    // One run of the scanning program (or of another program in its place)
+    // to its end.
+    static ScanReply run(const std::function<void(ScanSession &)> &request,
+        const QString &program = ScanSession::findProgram(QString()))
+    {
+        ScanSession session(program);
+        ScanReply reply;
+        bool ended = false;
+        connect(&session, &ScanSession::ended, [&](const ScanReply &r) {
+            reply = r;
+            ended = true;
+        });
+        request(session);
+        if (!QTest::qWaitFor([&] { return ended; }, 60000))
+            reply.outcome.errorKey = QString("no end");
+        return reply;
+    }
+
+    static bool alive(qint64 pid) { return QFileInfo::exists(QString("/proc/%1").arg(pid)); }
 
 private slots:
     void theListHasItsEntriesInOrder()
@@ -99,55 +123,136 @@ private slots:
     void theTestScannerGivesAPageWithTheChosenSettings()
     {
         SaneTestBackend backend;
-        QString error;
-        const QList<ScannerInfo> devices = SaneDevice::list(&error);
-        QVERIFY2(devices.size() == 2, qPrintable(error));
-        QCOMPARE(devices.first().name, QString("test:0"));
+        const ScanReply listed = run([](ScanSession &s) { s.listDevices(); });
+        QVERIFY2(listed.devices.size() == 2, qPrintable(listed.outcome.error));
+        QCOMPARE(listed.devices.first().name, QString("test:0"));
 
-        ScannerOptions options;
-        QVERIFY2(SaneDevice::readOptions("test:0", &options, &error), qPrintable(error));
+        const ScanReply read = run([](ScanSession &s) { s.readOptions("test:0"); });
+        QVERIFY2(!read.outcome.failed(), qPrintable(read.outcome.error));
+        const ScannerOptions &options = read.options;
         QVERIFY(options.resolutions.contains(50) && options.resolutions.contains(100));
         QVERIFY(options.modes.contains("Color") && options.modes.contains("Gray"));
         QVERIFY(options.maxArea.isValid());
 
-        std::atomic_bool cancel = false;
         ScanSettings s;
         s.resolution = 100;
         s.mode = "Color";
         s.area = QRectF(0, 0, 25.4, 12.7); // 1 x 0.5 inches
         QList<int> progress;
-        const ScanOutcome page
-            = SaneDevice::scan("test:0", s, cancel, [&](int p) { progress << p; });
-        QVERIFY2(page.ok(), qPrintable(page.error));
-        QVERIFY(qAbs(page.image.width() - 100) <= 2 && qAbs(page.image.height() - 50) <= 2);
+        const ScanReply scanned = run([&](ScanSession &session) {
+            connect(&session, &ScanSession::progressed, [&](int p) { progress << p; });
+            session.scan("test:0", s);
+        });
+        const QImage &page = scanned.outcome.image;
+        QVERIFY2(scanned.outcome.ok(), qPrintable(scanned.outcome.error));
+        QVERIFY(qAbs(page.width() - 100) <= 2 && qAbs(page.height() - 50) <= 2);
         QVERIFY(!progress.isEmpty() && progress.last() == 100);
         // The colour pattern is not grey.
         bool coloured = false;
-        for (int y = 0; y < page.image.height() && !coloured; ++y)
-            for (int x = 0; x < page.image.width() && !coloured; ++x) {
-                const QColor c = page.image.pixelColor(x, y);
+        for (int y = 0; y < page.height() && !coloured; ++y)
+            for (int x = 0; x < page.width() && !coloured; ++x) {
+                const QColor c = page.pixelColor(x, y);
                 coloured = c.red() != c.green() || c.green() != c.blue();
             }
         QVERIFY(coloured);
 
-        cancel = true;
-        const ScanOutcome stopped = SaneDevice::scan("test:0", s, cancel);
-        QVERIFY(stopped.cancelled && !stopped.ok() && stopped.error.isEmpty());
+        const ScanReply stopped = run([&](ScanSession &session) {
+            session.scan("test:0", s);
+            session.cancel();
+        });
+        QVERIFY(stopped.outcome.cancelled && !stopped.outcome.ok() && !stopped.outcome.failed());
     }
 
     void aFailingOrMissingScannerIsAnError()
     {
         SaneTestBackend backend(SaneTestBackend::failingReads());
-        std::atomic_bool cancel = false;
-        ScanOutcome broken = SaneDevice::scan("test:0", { 50, {}, {}, false }, cancel);
-        QVERIFY(!broken.ok() && !broken.cancelled);
+        const ScanOutcome broken = run([](ScanSession &s) {
+            s.scan("test:0", { 50, {}, {}, false });
+        }).outcome;
+        QVERIFY(!broken.ok() && !broken.cancelled && broken.errorKey.isEmpty());
         QVERIFY2(broken.error.contains("sane_read"), qPrintable(broken.error));
-        ScanOutcome missing = SaneDevice::scan("test:9", {}, cancel);
+        const ScanOutcome missing = run([](ScanSession &s) { s.scan("test:9", {}); }).outcome;
         QVERIFY(!missing.ok() && !missing.error.isEmpty());
-        ScannerOptions options;
-        QString error;
-        QVERIFY(!SaneDevice::readOptions("nothing:0", &options, &error));
-        QVERIFY(!error.isEmpty());
+        const ScanOutcome options = run([](ScanSession &s) { s.readOptions("nothing:0"); }).outcome;
+        QVERIFY(options.failed() && !options.error.isEmpty());
+    }
+
+    // A scanning program that hangs, talks nonsense or is missing is ended
+    // and reported by the message for it; none is left running.
+    void aHungBrokenOrMissingScanningProgramIsEnded()
+    {
+        SaneTestBackend backend;
+        qint64 pid = 0;
+        const ScanOutcome hung = run([&](ScanSession &s) {
+            s.setSilenceLimits(1500, 1500);
+            s.scan("test:0", {});
+            pid = s.processId();
+            QVERIFY(pid > 0);
+            ::kill(pid_t(pid), SIGSTOP); // a scanner that never answers
+        }).outcome;
+        QCOMPARE(hung.errorKey, QString("MSG0973"));
+        QVERIFY(!hung.ok());
+        QTRY_VERIFY_WITH_TIMEOUT(!alive(pid), 10000);
+
+        const ScanOutcome babbling = run(
+            [&](ScanSession &s) {
+                s.scan("test:0", {});
+                pid = s.processId();
+            },
+            "/usr/bin/yes")
+                                         .outcome;
+        QCOMPARE(babbling.errorKey, QString("MSG0975"));
+        QTRY_VERIFY_WITH_TIMEOUT(!alive(pid), 10000);
+        QCOMPARE(run([](ScanSession &s) { s.listDevices(); }, "/bin/true").outcome.errorKey,
+            QString("MSG0975"));
+        QCOMPARE(run([](ScanSession &s) { s.listDevices(); }, "/nowhere/framewarden-scan")
+                     .outcome.errorKey,
+            QString("MSG0974"));
+    }
+
+    void framesSurviveSplittingAndBrokenStreamsAreRefused()
+    {
+        QCborMap hello = ScanProtocol::message("hello");
+        hello.insert(QString("v"), ScanProtocol::version);
+        const QByteArray two
+            = ScanProtocol::frame(hello) + ScanProtocol::frame(ScanProtocol::message("list"));
+        // Byte by byte, as a pipe may hand them over.
+        ScanProtocol::FrameReader reader;
+        QList<QCborMap> got;
+        QCborMap m;
+        for (char c : two) {
+            reader.add(QByteArray(1, c));
+            while (reader.next(&m) == ScanProtocol::FrameReader::Next::Message)
+                got << m;
+        }
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(ScanProtocol::type(got[0]), QString("hello"));
+        QCOMPARE(got[0].value(QString("v")).toInteger(), ScanProtocol::version);
+        QCOMPARE(ScanProtocol::type(got[1]), QString("list"));
+        QCOMPARE(reader.next(&m), ScanProtocol::FrameReader::Next::None);
+
+        for (const QByteArray &bad :
+            { QByteArray("\x7f\xff\xff\xff", 4), QByteArray("\0\0\0\x01\x01", 5) }) {
+            ScanProtocol::FrameReader broken;
+            broken.add(bad);
+            QCOMPARE(broken.next(&m), ScanProtocol::FrameReader::Next::Broken);
+        }
+
+        ScannerOptions o;
+        o.resolutions = { 75, 150 };
+        o.resolution = 150;
+        o.modes = QStringList { "Color", "Gray" };
+        o.mode = "Gray";
+        o.maxArea = QRectF(QPointF(0, 0), QPointF(215.9, 297.2));
+        o.area = QRectF(QPointF(1, 2), QPointF(100, 150));
+        o.hasPreview = true;
+        const ScannerOptions back = ScanProtocol::toOptions(ScanProtocol::fromOptions(o));
+        QCOMPARE(back.resolutions, o.resolutions);
+        QCOMPARE(back.mode, o.mode);
+        QCOMPARE(back.modes, o.modes);
+        QCOMPARE(back.maxArea, o.maxArea);
+        QCOMPARE(back.area, o.area);
+        QVERIFY(back.hasPreview);
     }
 };
 

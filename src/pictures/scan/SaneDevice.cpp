@@ -363,17 +363,12 @@ bool SaneDevice::readOptions(const QString &device, ScannerOptions *options, QSt
     return true;
 }
 
-ScanOutcome SaneDevice::scan(const QString &device, const ScanSettings &settings,
+namespace {
+
+ScanOutcome scanPage(SaneHandle &handle, const ScanSettings &settings,
     const std::atomic_bool &cancel, const std::function<void(int)> &progress)
 {
     ScanOutcome outcome;
-    SaneLibrary library;
-    SaneHandle handle(library, device);
-    if (!handle.ok()) {
-        outcome.error
-            = library.ok() ? failure("sane_open", handle.openStatus()) : library.errorText();
-        return outcome;
-    }
     OptionTable options(handle.get());
     applySettings(options, settings);
 
@@ -420,8 +415,11 @@ ScanOutcome SaneDevice::scan(const QString &device, const ScanSettings &settings
                 return outcome;
             }
             frames.add(buffer, length);
-            if (progress && frames.expectedRows() > 0)
-                progress(std::min(100, frames.row() * 100 / frames.expectedRows()));
+            // -1 when the length of the page is unknown: data still came.
+            if (progress)
+                progress(frames.expectedRows() > 0
+                        ? std::min(100, frames.row() * 100 / frames.expectedRows())
+                        : -1);
         }
         if (params.last_frame)
             break;
@@ -432,4 +430,22 @@ ScanOutcome SaneDevice::scan(const QString &device, const ScanSettings &settings
     }
     outcome.image = frames.image().copy(0, 0, frames.image().width(), frames.rows());
     return outcome;
+}
+
+} // namespace
+
+void SaneDevice::scan(const QString &device, const ScanSettings &settings,
+    const std::atomic_bool &cancel, const std::function<void(int)> &progress,
+    const std::function<void(const ScanOutcome &)> &deliver)
+{
+    SaneLibrary library;
+    SaneHandle handle(library, device);
+    if (!handle.ok()) {
+        ScanOutcome outcome;
+        outcome.error
+            = library.ok() ? failure("sane_open", handle.openStatus()) : library.errorText();
+        deliver(outcome);
+        return;
+    }
+    deliver(scanPage(handle, settings, cancel, progress));
 }

@@ -32,10 +32,22 @@ struct ScanSettings {
     bool preview = false;
 };
 
-// The end of a scan: a picture, a cancellation, or an error text.
+// The end of a scan: a picture, a cancellation, or an error: the scanner's
+// own words (error) or, when the scanning program itself failed, the key of
+// the message that says so (errorKey).
 struct ScanOutcome {
     QImage image;
     bool cancelled = false;
     QString error;
+    QString errorKey;
     bool ok() const { return !image.isNull(); }
+    bool failed() const { return !error.isEmpty() || !errorKey.isEmpty(); }
+};
+
+// What one run of the scanning program gave back: the scanner list, a
+// scanner's options or a page, each with the outcome.
+struct ScanReply {
+    QList<ScannerInfo> devices;
+    ScannerOptions options;
+    ScanOutcome outcome;
 };

@@ -1,6 +1,6 @@
 #include "pictures/ui/ScanDialog.h"
 
-#include "pictures/scan/SaneDevice.h"
+#include "pictures/scan/ScanSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,44 +9,60 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #define S QStringLiteral
 
-ScanDialog::ScanDialog(const QString &device, const QStringList &categories, QWidget *parent)
+ScanDialog::ScanDialog(
+    const QString &program, const QString &device, const QStringList &categories, QWidget *parent)
     : QDialog(parent)
+    , m_program(program)
     , m_device(device)
-    , m_cancel(std::make_shared<std::atomic_bool>(false))
 {
     setObjectName(S("ScanDialog"));
     setWindowTitle(S("Scan Picture"));
     build(categories);
-    connect(&m_read, &QFutureWatcherBase::finished, this, &ScanDialog::optionsRead);
-    connect(&m_scan, &QFutureWatcherBase::finished, this, &ScanDialog::scanEnded);
     setBusy(true);
     m_state->setText(S("Reading the scanner's settings ..."));
-    m_read.setFuture(QtConcurrent::run([device] {
-        ScannerOptions options;
-        QString error;
-        const bool ok = SaneDevice::readOptions(device, &options, &error);
-        return std::make_pair(ok, options);
-    }));
+    ScanSession *session = newSession();
+    connect(session, &ScanSession::ended, this, &ScanDialog::optionsRead);
+    session->readOptions(device);
 }
 
 ScanDialog::~ScanDialog()
 {
-    stopWorkers();
+    stopSession();
 }
 
-void ScanDialog::stopWorkers()
+ScanSession *ScanDialog::newSession()
 {
-    *m_cancel = true;
-    m_read.waitForFinished();
-    m_scan.waitForFinished();
+    m_session = new ScanSession(m_program, this);
+    connect(m_session, &ScanSession::ended, m_session, &QObject::deleteLater);
+    return m_session;
+}
+
+bool ScanDialog::isScanning() const
+{
+    return m_session && m_session->isRunning();
+}
+
+qint64 ScanDialog::scannerProcessId() const
+{
+    return m_session ? m_session->processId() : 0;
+}
+
+void ScanDialog::stopSession()
+{
+    if (!isScanning())
+        return;
+    // The session outlives the dialog until the scanning program has
+    // stopped or been ended; nothing here waits for it.
+    ScanSession *session = m_session;
+    session->disconnect(this);
+    session->setParent(nullptr);
+    session->cancel();
 }
 
 void ScanDialog::build(const QStringList &categories)
@@ -141,9 +157,10 @@ void ScanDialog::setBusy(bool busy)
     m_stopButton->setEnabled(multiPage() && (busy || m_pages > 0) && !m_stopAfterPage);
 }
 
-void ScanDialog::optionsRead()
+void ScanDialog::optionsRead(const ScanReply &reply)
 {
-    const auto [ok, options] = m_read.result();
+    const bool ok = !reply.outcome.failed();
+    const ScannerOptions &options = reply.options;
     if (!ok) {
         // The device is gone: the scan itself will say why.
         m_state->setText(S("The scanner's settings cannot be read."));
@@ -195,41 +212,28 @@ ScanSettings ScanDialog::settings() const
 
 void ScanDialog::startScan(bool preview)
 {
-    if (m_scan.isRunning() || m_read.isRunning())
+    if (isScanning())
         return;
     ScanSettings s = settings();
     s.preview = preview;
     if (preview && m_options.resolutions.size() > 0)
         s.resolution = m_options.resolutions.first();
     m_previewing = preview;
-    m_cancel = std::make_shared<std::atomic_bool>(false);
     m_progress->setValue(0);
     m_state->setText(preview ? S("Preview ...") : S("Scanning page %1 ...").arg(m_pages + 1));
-    QPointer<QProgressBar> bar = m_progress;
-    // Only changes of the percentage reach the user interface thread.
-    auto last = std::make_shared<int>(-1);
-    auto progress = [bar, last](int percent) {
-        if (percent == *last)
-            return;
-        *last = percent;
-        QMetaObject::invokeMethod(
-            bar,
-            [bar, percent] {
-                if (bar)
-                    bar->setValue(percent);
-            },
-            Qt::QueuedConnection);
-    };
-    const QString device = m_device;
-    auto cancel = m_cancel;
-    m_scan.setFuture(QtConcurrent::run(
-        [device, s, cancel, progress] { return SaneDevice::scan(device, s, *cancel, progress); }));
+    ScanSession *session = newSession();
+    connect(session, &ScanSession::progressed, m_progress, [this](int percent) {
+        if (percent >= 0)
+            m_progress->setValue(percent);
+    });
+    connect(session, &ScanSession::ended, this, &ScanDialog::scanEnded);
     setBusy(true);
+    session->scan(m_device, s);
 }
 
-void ScanDialog::scanEnded()
+void ScanDialog::scanEnded(const ScanReply &reply)
 {
-    const ScanOutcome outcome = m_scan.result();
+    const ScanOutcome &outcome = reply.outcome;
     setBusy(false);
     m_progress->setValue(0);
     if (outcome.cancelled && result() == QDialog::Rejected && !isVisible())
@@ -242,7 +246,10 @@ void ScanDialog::scanEnded()
     }
     if (!outcome.ok()) {
         m_state->setText(outcome.error);
-        emit scanFailed(outcome.error);
+        if (outcome.errorKey.isEmpty())
+            emit scanFailed(S("MSG0971"), outcome.error);
+        else
+            emit scanFailed(outcome.errorKey, QString());
         return;
     }
     if (m_previewing) {
@@ -267,12 +274,12 @@ void ScanDialog::finishAfterPage()
     // end their reader thread the hard way.)
     m_stopAfterPage = true;
     m_stopButton->setEnabled(false);
-    if (!m_scan.isRunning())
+    if (!isScanning())
         accept();
 }
 
 void ScanDialog::reject()
 {
-    *m_cancel = true;
+    stopSession();
     QDialog::reject();
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "pictures/scan/SaneTypes.h"
+#include "pictures/scan/ScanSession.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
-
-#include <atomic>
-#include <memory>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -16,38 +14,45 @@ class QProgressBar;
 class QPushButton;
 
 // The scan dialog: reads what the scanner offers (resolution, colour mode,
-// area, preview) on a worker, lets the user choose, and scans on a worker
-// that Cancel stops. Each finished page comes out through pageScanned; in
-// multi-page mode the next page follows until the user presses Stop.
+// area, preview) through the scanning program, lets the user choose, and
+// scans each page in a run of the scanning program that Cancel ends. Each
+// finished page comes out through pageScanned; in multi-page mode the next
+// page follows until the user presses Stop.
 class ScanDialog : public QDialog {
     Q_OBJECT
 public:
-    ScanDialog(const QString &device, const QStringList &categories, QWidget *parent = nullptr);
+    // program: the scanning program (ScanSession::findProgram).
+    ScanDialog(const QString &program, const QString &device, const QStringList &categories,
+        QWidget *parent = nullptr);
     ~ScanDialog() override;
 
     QString category() const;
     bool multiPage() const;
-    bool isScanning() const { return m_scan.isRunning(); }
+    bool isScanning() const;
+    // The running scanning program's process, 0 when none runs.
+    qint64 scannerProcessId() const;
     ScanSettings settings() const;
     // Ends the dialog after the current page (multi-page mode).
     void finishAfterPage();
 
 signals:
     void pageScanned(const QImage &page);
-    // A scan failed: the scanner's own words.
-    void scanFailed(const QString &detail);
+    // A scan failed: the key of the message and the scanner's own words.
+    void scanFailed(const QString &key, const QString &detail);
 
 protected:
     void reject() override;
 
 private:
     void build(const QStringList &categories);
-    void optionsRead();
+    ScanSession *newSession();
+    void optionsRead(const ScanReply &reply);
     void startScan(bool preview);
-    void scanEnded();
+    void scanEnded(const ScanReply &reply);
     void setBusy(bool busy);
-    void stopWorkers();
+    void stopSession();
 
+    QString m_program;
     QString m_device;
     ScannerOptions m_options;
     QComboBox *m_resolution;
@@ -62,9 +67,7 @@ private:
     QPushButton *m_previewButton;
     QPushButton *m_stopButton;
     QPushButton *m_cancelButton;
-    std::shared_ptr<std::atomic_bool> m_cancel;
-    QFutureWatcher<std::pair<bool, ScannerOptions>> m_read;
-    QFutureWatcher<ScanOutcome> m_scan;
+    QPointer<ScanSession> m_session;
     bool m_previewing = false;
     bool m_stopAfterPage = false;
     int m_pages = 0;

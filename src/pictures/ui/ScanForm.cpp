@@ -1,41 +1,44 @@
 #include "pictures/ui/ScanForm.h"
 
 #include "pictures/PictureLoader.h"
-#include "pictures/scan/SaneDevice.h"
+#include "pictures/scan/ScanSession.h"
 #include "pictures/ui/PictureForm.h"
 #include "pictures/ui/PictureToolsHost.h"
 #include "pictures/ui/ScanDialog.h"
 
 #include <QComboBox>
-#include <QtConcurrent>
 
 #include <algorithm>
 
 #define S QStringLiteral
 
 ScanForm::ScanForm(PictureToolsHost &host, PictureForm &pictures, Cursor &library,
-    QComboBox &devices, QObject *parent)
+    QComboBox &devices, const QString &scanProgram, QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_pictures(pictures)
     , m_devices(devices)
     , m_filer(library)
+    , m_program(scanProgram)
 {
     setObjectName(S("ScanForm"));
-    connect(&m_list, &QFutureWatcherBase::finished, this, &ScanForm::devicesRead);
 }
 
 void ScanForm::loadDevices(int selectIndex)
 {
-    if (m_list.isRunning())
+    if (m_list)
         return;
     m_selectIndex = selectIndex;
-    m_list.setFuture(QtConcurrent::run([] { return SaneDevice::list(nullptr); }));
+    m_list = new ScanSession(m_program, this);
+    connect(m_list, &ScanSession::ended, this, &ScanForm::devicesRead);
+    connect(m_list, &ScanSession::ended, m_list, &QObject::deleteLater);
+    m_list->listDevices();
 }
 
-void ScanForm::devicesRead()
+void ScanForm::devicesRead(const ScanReply &reply)
 {
-    const QList<ScannerInfo> found = m_list.result();
+    m_list = nullptr;
+    const QList<ScannerInfo> &found = reply.devices;
     m_devices.clear();
     for (const ScannerInfo &s : found)
         m_devices.addItem(s.label, s.name);
@@ -52,18 +55,19 @@ void ScanForm::SB_iScanClick()
     }
     if (m_devices.count() == 0) {
         // While the list is still being read, say so instead.
-        m_host.showStatus(m_list.isRunning() ? S("STA031") : S("STA018"), !m_list.isRunning());
+        m_host.showStatus(m_list ? S("STA031") : S("STA018"), !m_list);
         return;
     }
     const int index = std::max(0, m_devices.currentIndex());
     const QString device = m_devices.itemData(index).toString();
-    m_dialog = new ScanDialog(device, m_host.pictureCategories(), m_devices.window());
+    m_dialog = new ScanDialog(m_program, device, m_host.pictureCategories(), m_devices.window());
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_dialog, &ScanDialog::pageScanned, this, &ScanForm::filePage);
-    connect(m_dialog, &ScanDialog::scanFailed, this, [this](const QString &detail) {
-        m_host.show(m_dialog, PictureToolsHost::Kind::Error, m_host.message(S("MSG0971")) + detail,
-            PictureToolsHost::Buttons::Ok);
-    });
+    connect(
+        m_dialog, &ScanDialog::scanFailed, this, [this](const QString &key, const QString &detail) {
+            m_host.show(m_dialog, PictureToolsHost::Kind::Error, m_host.message(key) + detail,
+                PictureToolsHost::Buttons::Ok);
+        });
     m_dialog->open();
 }
 
