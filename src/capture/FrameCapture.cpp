@@ -30,8 +30,8 @@ bool FrameCapture::saveJpeg(const QImage &picture, const QString &file, QString 
     return false;
 }
 
-FrameCapture::Result FrameCapture::store(
-    const QImage &frame, const QString &description, const QString &pictureFolder)
+FrameCapture::Result FrameCapture::store(const QImage &frame, const QString &description,
+    const QString &pictureFolder, const QString &category)
 {
     Result r;
     if (frame.isNull()) {
@@ -47,14 +47,15 @@ FrameCapture::Result FrameCapture::store(
         return r;
     r.file = names.file;
     r.thumbnail = Thumbnail::scaled(frame, m_thumbnailSize);
-    if (!appendRecord(names, frame, r.thumbnail, description))
+    if (!appendRecord(names, frame, r.thumbnail, description,
+            category.isEmpty() ? VideoRecordBook::category() : category))
         r.errorText = QStringLiteral("The picture library could not store \"%1\": %2")
                           .arg(names.file, m_library.errorText());
     return r;
 }
 
 bool FrameCapture::appendRecord(const CaptureNames &names, const QImage &frame,
-    const QImage &thumbnail, const QString &description)
+    const QImage &thumbnail, const QString &description, const QString &category)
 {
     const QString &file = names.file;
     if (!m_library.isOpen())
@@ -72,7 +73,7 @@ bool FrameCapture::appendRecord(const CaptureNames &names, const QImage &frame,
     m_library.setValue(QStringLiteral("Descp"), description);
     m_library.setValue(QStringLiteral("Date"), modified.date());
     m_library.setValue(QStringLiteral("Time"), modified.time());
-    m_library.setValue(QStringLiteral("Cat"), VideoRecordBook::category());
+    m_library.setValue(QStringLiteral("Cat"), category);
     m_library.setValue(QStringLiteral("Status"), false);
     m_library.setValue(QStringLiteral("DRIVE"), where.drive);
     m_library.setValue(QStringLiteral("DRIVETYPE"), where.driveType);

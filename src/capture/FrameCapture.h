@@ -36,13 +36,15 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     void setThumbnailSize(QSize size) { m_thumbnailSize = size; }
 
-    Result store(const QImage &frame, const QString &description, const QString &pictureFolder);
+    // category: where the record goes; empty for " INBOX".
+    Result store(const QImage &frame, const QString &description, const QString &pictureFolder,
+        const QString &category = {});
 
     static bool saveJpeg(const QImage &picture, const QString &file, QString *error);
 
 private:
     bool appendRecord(const CaptureNames &names, const QImage &frame, const QImage &thumbnail,
-        const QString &description);
+        const QString &description, const QString &category);
 
     Cursor &m_library;
     std::function<QDateTime()> m_clock;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/FrameCapture.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QSize>
@@ -25,18 +27,14 @@ public:
 
     explicit ScanFiler(Cursor &pictureLibrary);
 
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
-    void setThumbnailSize(QSize size) { m_thumbnailSize = size; }
+    void setClock(std::function<QDateTime()> clock) { m_capture.setClock(std::move(clock)); }
+    void setThumbnailSize(QSize size) { m_capture.setThumbnailSize(size); }
 
     // description: the text of MSG0114; category: where the record goes.
     Result file(const QImage &page, const QString &pictureFolder, const QString &description,
         const QString &category);
 
 private:
-    bool appendRecord(const QString &id, const QString &file, const QImage &page,
-        const QString &description, const QString &category);
-
     Cursor &m_library;
-    std::function<QDateTime()> m_clock;
-    QSize m_thumbnailSize;
+    FrameCapture m_capture; // the same files and records as a captured frame
 };
