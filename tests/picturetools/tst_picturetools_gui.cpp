@@ -432,7 +432,8 @@ private slots:
         QTRY_VERIFY(t.menu().menu()->isVisible());
         t.action("piMenu_Edit")->trigger();
         t.closeMenu();
-        QVERIFY(ran.size() == 2);
+        // The default application is asked without blocking the window.
+        QTRY_VERIFY_WITH_TIMEOUT(ran.size() == 2, 10000);
         QCOMPARE(ran.last().arguments.last(), odd);
 
         t.rightClick(r.page(), key);

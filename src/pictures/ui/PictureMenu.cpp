@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtConcurrent>
 
 #define S QStringLiteral
@@ -161,32 +162,47 @@ void PictureMenu::piMenu_OpenClick()
         run(ShellActions::open(m_file));
 }
 
-ShellCommand PictureMenu::editCommand()
+ShellCommand PictureMenu::editCommand(const QString &file, const QString &desktopEntry)
 {
-    // The default application's own "Edit" action, when it has one.
-    const QString mime = QMimeDatabase().mimeTypeForFile(m_file).name();
-    QProcess query;
-    query.start(S("xdg-mime"), { S("query"), S("default"), mime });
-    if (query.waitForFinished(3000)) {
-        const QString entry = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
-        const QString path = entry.isEmpty()
-            ? QString()
-            : QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry);
-        QFile desktop(path);
-        if (!path.isEmpty() && desktop.open(QIODevice::ReadOnly)) {
-            const QString exec = ShellActions::editExecOf(QString::fromUtf8(desktop.readAll()));
-            if (!exec.isEmpty())
-                return ShellActions::fromDesktopExec(exec, m_file);
-        }
+    const QString path = desktopEntry.isEmpty()
+        ? QString()
+        : QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopEntry);
+    QFile desktop(path);
+    if (!path.isEmpty() && desktop.open(QIODevice::ReadOnly)) {
+        const QString exec = ShellActions::editExecOf(QString::fromUtf8(desktop.readAll()));
+        if (!exec.isEmpty())
+            return ShellActions::fromDesktopExec(exec, file);
     }
     const QString program = m_host.chooseProgram(m_parent);
-    return program.isEmpty() ? ShellCommand {} : ShellActions::withProgram(program, m_file);
+    return program.isEmpty() ? ShellCommand {} : ShellActions::withProgram(program, file);
 }
 
 void PictureMenu::pMenu_EditClick()
 {
-    if (targetExists())
-        run(editCommand());
+    if (!targetExists())
+        return;
+    // The default application's own "Edit" action, when it has one. The
+    // question is asked without waiting; an answer later than 3 s counts as
+    // none.
+    const QString file = m_file;
+    const QString mime = QMimeDatabase().mimeTypeForFile(file).name();
+    auto *query = new QProcess(this);
+    auto answered = [this, query, file](const QString &entry) {
+        query->disconnect(this);
+        query->deleteLater();
+        run(editCommand(file, entry));
+    };
+    connect(
+        query, &QProcess::finished, this, [query, answered](int code, QProcess::ExitStatus how) {
+            const bool ok = how == QProcess::NormalExit && code == 0;
+            answered(ok ? QString::fromUtf8(query->readAllStandardOutput()).trimmed() : QString());
+        });
+    connect(query, &QProcess::errorOccurred, this, [answered](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            answered({});
+    });
+    QTimer::singleShot(3000, query, [query] { query->kill(); });
+    query->start(S("xdg-mime"), { S("query"), S("default"), mime });
 }
 
 void PictureMenu::piMenu_ExploreClick()

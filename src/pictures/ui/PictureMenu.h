@@ -53,7 +53,7 @@ private:
     void setTarget(const QVariantMap &record);
     bool targetExists();
     void run(const ShellCommand &command);
-    ShellCommand editCommand();
+    ShellCommand editCommand(const QString &file, const QString &desktopEntry);
 
     PictureToolsHost &m_host;
     IView &m_view;
