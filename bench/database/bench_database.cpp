@@ -7,17 +7,27 @@
 // Each operation runs alternately through our layer and as the raw SQL doing
 // the same work on a second connection to the same file; the median of the
 // repetitions is printed with the ratio ours/raw (target: at most 2).
+//
+// Bulk changes (ticking every item of a view, search marks, moving a
+// category) run on a view of --view items (all of them with --full) three
+// ways: through the library layer on our file, as the same UPDATE on a file
+// of the earlier layout (pictures inside the records: the naive reference),
+// and as the same UPDATE on a table holding only those fields (the floor of
+// what the file format can do). Target: under 150 ms each on 100,000 items.
 
 #include "core/DatabasePassword.h"
 #include "database/Catalogue.h"
 #include "database/CatalogueSchema.h"
+#include "database/PictureStore.h"
 #include "database/TextForms.h"
+#include "library/LibraryTable.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -47,7 +57,12 @@ public:
         exec("PRAGMA journal_mode=DELETE");
         exec("PRAGMA synchronous=FULL");
     }
-    ~Raw() { sqlite3_close_v2(m_db); }
+    ~Raw()
+    {
+        for (sqlite3_stmt *st : std::as_const(m_cached))
+            sqlite3_finalize(st);
+        sqlite3_close_v2(m_db);
+    }
     void exec(const char *sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
     // Runs a query and collects the first column as integers.
     std::vector<sqlite3_int64> ids(
@@ -78,8 +93,31 @@ public:
         exec("COMMIT");
     }
 
+    void bindRun(const char *sql, qint64 key)
+    {
+        sqlite3_stmt *&st = m_cached[QByteArray(sql)];
+        if (!st)
+            sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, key);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    void move(const char *sql, const QByteArray &to, const QByteArray &from)
+    {
+        exec("BEGIN IMMEDIATE");
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+        exec("COMMIT");
+    }
+
 private:
     sqlite3 *m_db = nullptr;
+    QHash<QByteArray, sqlite3_stmt *> m_cached;
 };
 
 QList<QByteArray> makeThumbnails(int count)
@@ -118,6 +156,14 @@ void fill(const QString &file, int videos, int pictures, int viewSize)
     const QByteArray key = DatabasePassword::builtIn().toUtf8();
     sqlite3_key(db, key.constData(), int(key.size()));
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    // The layout of earlier versions: pictures inside the records.
+    for (const PictureStore::Field &f : PictureStore::fields()) {
+        const QByteArray store = PictureStore::storeTable(f).toUtf8();
+        for (const char *sql :
+            { "DROP TRIGGER \"%1_gone\"", "DROP TRIGGER \"%1_replaced\"", "DROP TABLE \"%1\"" })
+            sqlite3_exec(
+                db, QByteArray(sql).replace("%1", store).constData(), nullptr, nullptr, nullptr);
+    }
     const auto insert = [&](const char *sql, int count, const char *prefix) {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
@@ -215,6 +261,123 @@ void rawUpgrade(Raw &raw)
         raw.ids(QByteArray("PRAGMA table_info(\"") + t + "\")");
 }
 
+// A table holding only what the bulk changes touch, filled like V_Lib: the
+// least the file format can do for the same change.
+void makeFloor(const QString &file, int videos, int viewSize)
+{
+    QFile::remove(file);
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const QByteArray key = DatabasePassword::builtIn().toUtf8();
+    sqlite3_key(db, key.constData(), int(key.size()));
+    sqlite3_exec(db,
+        "CREATE TABLE V_Lib (Cat TEXT, Status BOOLEAN, Status1 BOOLEAN);"
+        "CREATE INDEX V_Lib_Cat ON V_Lib (Cat); BEGIN",
+        nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO V_Lib VALUES (?, 0, ?)", -1, &st, nullptr);
+    for (int i = 0; i < videos; ++i) {
+        const QByteArray cat = categoryOf(i, videos, viewSize).toUtf8();
+        sqlite3_bind_text(st, 1, cat.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, i % 3 == 0);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+}
+
+struct Bulk {
+    QString name;
+    std::vector<double> ours, naive, floor;
+};
+
+// The same change on the naive and the floor file: one UPDATE per key, in
+// one transaction, as a program without windows of keys would do it.
+void rawForKeys(Raw &raw, const char *sql, const QList<qint64> &keys)
+{
+    raw.exec("BEGIN IMMEDIATE");
+    for (qint64 key : keys)
+        raw.bindRun(sql, key);
+    raw.exec("COMMIT");
+}
+
+QList<Bulk> bulkChanges(LibraryTable &table, Raw &naive, Raw &floor, int viewSize, int reps)
+{
+    const QString view = QString::fromLatin1(kViewCategory);
+    const QByteArray viewBytes = kViewCategory;
+    const Filter inView = Filter::equal("Cat", view);
+    QList<qint64> third;
+    for (qint64 key :
+        floor.ids("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid", { viewBytes }))
+        if (key % 3 == 1)
+            third << key;
+    Bulk select { QStringLiteral("select all"), {}, {}, {} };
+    Bulk deselect { QStringLiteral("deselect all"), {}, {}, {} };
+    Bulk marks { QStringLiteral("search marks (a third)"), {}, {}, {} };
+    Bulk reset { QStringLiteral("search-mark reset"), {}, {}, {} };
+    Bulk move { QStringLiteral("move the category"), {}, {}, {} };
+    const char *moveSql = "UPDATE V_Lib SET Cat = substr(? || substr(Cat, length(?) + 1), 1, 255) "
+                          "WHERE Cat = ?";
+    // Each change is undone by the next, so every run changes every item.
+    for (int i = 0; i < reps; ++i) {
+        for (Raw *raw : { &naive, &floor }) {
+            auto &s = raw == &naive ? select.naive : select.floor;
+            auto &d = raw == &naive ? deselect.naive : deselect.floor;
+            auto &m = raw == &naive ? marks.naive : marks.floor;
+            auto &r = raw == &naive ? reset.naive : reset.floor;
+            auto &mv = raw == &naive ? move.naive : move.floor;
+            s.push_back(timeMs([&] {
+                raw->update(
+                    "UPDATE V_Lib SET Status = 1 WHERE Cat = ? AND Status IS NOT 1", viewBytes);
+            }));
+            d.push_back(timeMs([&] {
+                raw->update(
+                    "UPDATE V_Lib SET Status = 0 WHERE Cat = ? AND Status IS NOT 0", viewBytes);
+            }));
+            m.push_back(timeMs(
+                [&] { rawForKeys(*raw, "UPDATE V_Lib SET Status1 = 1 WHERE rowid = ?", third); }));
+            r.push_back(timeMs([&] {
+                raw->update("UPDATE V_Lib SET Status1 = 0 WHERE Status1 IS NOT 0", QByteArray());
+            }));
+            mv.push_back(timeMs([&] { raw->move(moveSql, "Moved", viewBytes); }));
+            mv.push_back(timeMs([&] { raw->move(moveSql, viewBytes, "Moved"); }));
+        }
+        select.ours.push_back(timeMs([&] { table.update(inView, false, { { "Status", true } }); }));
+        deselect.ours.push_back(timeMs([&] {
+            table.update(inView, false, { { "Status", false } });
+        }));
+        marks.ours.push_back(timeMs([&] { table.updateKeys(third, { { "Status1", true } }); }));
+        reset.ours.push_back(timeMs([&] { table.update({}, false, { { "Status1", false } }); }));
+        move.ours.push_back(timeMs([&] { table.moveSubtree(view, "Moved"); }));
+        move.ours.push_back(timeMs([&] { table.moveSubtree("Moved", view); }));
+    }
+    std::printf("\nbulk changes on a view of %d items (marks on %lld of them)\n", viewSize,
+        qint64(third.size()));
+    return { select, deselect, marks, reset, move };
+}
+
+QString spread(std::vector<double> v)
+{
+    if (v.empty())
+        return QStringLiteral("-");
+    std::sort(v.begin(), v.end());
+    return QStringLiteral("%1..%2").arg(v.front(), 0, 'f', 1).arg(v.back(), 0, 'f', 1);
+}
+
+void printBulk(const QList<Bulk> &bulk)
+{
+    std::printf("%-24s %10s %14s %10s %10s %10s\n", "change", "ours (ms)", "spread", "naive (ms)",
+        "floor (ms)", "ours/floor");
+    for (const Bulk &b : bulk) {
+        const double o = median(b.ours), n = median(b.naive), f = median(b.floor);
+        std::printf("%-24s %10.1f %14s %10.1f %10.1f %10.2f\n", qPrintable(b.name), o,
+            qPrintable(spread(b.ours)), n, f, f > 0 ? o / f : 0.0);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -226,13 +389,16 @@ int main(int argc, char **argv)
     parser.addOption({ "videos", "number of videos", "n", "20000" });
     parser.addOption({ "pictures", "number of pictures", "n", "20000" });
     parser.addOption({ "reps", "repetitions per operation", "n", "5" });
+    parser.addOption({ "view", "items in the view of bulk changes", "n" });
     parser.addOption({ "dir", "work folder (default: a temporary one)", "path" });
     parser.process(app);
     const bool full = parser.isSet("full");
     const int videos = full ? 100000 : parser.value("videos").toInt();
     const int pictures = full ? 100000 : parser.value("pictures").toInt();
     const int reps = qMax(1, parser.value("reps").toInt());
-    const int viewSize = qMin(10000, videos);
+    const int viewSize = parser.isSet("view") ? qBound(1, parser.value("view").toInt(), videos)
+        : full                                ? videos
+                                              : qMin(10000, videos);
     const QString password = DatabasePassword::builtIn();
 
     QTemporaryDir temp(parser.isSet("dir") ? parser.value("dir") + "/fwbench-XXXXXX"
@@ -255,13 +421,24 @@ int main(int argc, char **argv)
     std::printf("built in %.1f s; DATA.DAT is %s (%.1f MB)\n", build.elapsed() / 1000.0,
         qPrintable(TextForms::bytesText(size)), size / 1e6);
 
+    // The first start of this version on such a file moves the pictures out
+    // of the records, once.
+    const QString current = temp.path() + "/current";
+    copyFolder(data, current);
+    {
+        Catalogue first;
+        const double ms = timeMs([&] { first.open(current, password); });
+        std::printf("first open of the earlier layout (moves %d + %d pictures, once): %.0f ms\n",
+            videos, pictures, ms);
+    }
+
     QList<Row> rows;
-    // Opening and upgrading a fresh copy of the shipped-format file.
+    // Opening (and checking the fields of) a fresh copy of the file.
     {
         std::vector<double> o, r;
         for (int i = 0; i < qMin(reps, 3); ++i) {
-            copyFolder(data, ours);
-            copyFolder(data, rawDir);
+            copyFolder(current, ours);
+            copyFolder(current, rawDir);
             Catalogue catalogue;
             catalogue.KT_VLIB().setFilter(Filter::equal("Cat", " INBOX"));
             catalogue.KT_ILIB().setFilter(Filter::equal("Cat", " INBOX"));
@@ -319,65 +496,32 @@ int main(int argc, char **argv)
             raw.ids("SELECT rowid FROM V_Lib WHERE Cat >= ? AND Cat < ? ORDER BY rowid",
                 { prefix, upper });
         });
-    page.setFilter(Filter::equal("Cat", QString::fromLatin1(kViewCategory)));
-    page.setPartialMatch(false);
-    page.refresh();
-    const int viewCount = page.recordCount();
-    const QByteArray view = kViewCategory;
-    // Select-all and deselect-all alternate, so every run changes every item.
-    {
-        std::vector<double> so, sr, doo, dr;
-        const char *viewSql = "SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid";
-        for (int i = 0; i < reps; ++i) {
-            so.push_back(timeMs([&] {
-                page.setAll("Status", true);
-                page.refresh();
-            }));
-            doo.push_back(timeMs([&] {
-                page.setAll("Status", false);
-                page.refresh();
-            }));
-            sr.push_back(timeMs([&] {
-                raw.update("UPDATE V_Lib SET Status = 1 WHERE Cat = ? AND Status IS NOT 1", view);
-                raw.ids(viewSql, { view });
-            }));
-            dr.push_back(timeMs([&] {
-                raw.update("UPDATE V_Lib SET Status = 0 WHERE Cat = ? AND Status IS NOT 0", view);
-                raw.ids(viewSql, { view });
-            }));
-        }
-        rows << Row { QStringLiteral("select all (%1 items)").arg(viewCount), median(so),
-            median(sr) };
-        rows << Row { QStringLiteral("deselect all (%1 items)").arg(viewCount), median(doo),
-            median(dr) };
-    }
-    // Search-mark reset; a third of the items carry a mark before each run.
-    {
-        std::vector<double> o, r;
-        const auto mark
-            = [&] { raw.update("UPDATE V_Lib SET Status1 = 1 WHERE rowid % 3 = 0", QByteArray()); };
-        for (int i = 0; i < reps; ++i) {
-            mark();
-            o.push_back(timeMs([&] {
-                Cursor &kt = catalogue.KT();
-                kt.close();
-                kt.setTableName("V_Lib");
-                kt.setFilter(Filter());
-                kt.open();
-                kt.setAll("Status1", false);
-                kt.close();
-            }));
-            mark();
-            r.push_back(timeMs([&] {
-                raw.ids("SELECT rowid FROM V_Lib ORDER BY rowid");
-                raw.update("UPDATE V_Lib SET Status1 = 0 WHERE Status1 IS NOT 0", QByteArray());
-            }));
-        }
-        rows << Row { "search-mark reset (V_Lib)", median(o), median(r) };
-    }
     print(rows);
     std::printf("\nfile: DATA.DAT %s (%.1f MB) for %d videos and %d pictures\n",
         qPrintable(TextForms::bytesText(QFileInfo(ours + "/DATA.DAT").size())),
         QFileInfo(ours + "/DATA.DAT").size() / 1e6, videos, pictures);
-    return 0;
+
+    copyFolder(data, rawDir);
+    const QString floorFile = temp.path() + "/floor.dat";
+    makeFloor(floorFile, videos, viewSize);
+    Raw naive(rawDir + "/DATA.DAT", password);
+    Raw floor(floorFile, password);
+    LibraryTable table(catalogue.EDB(), "V_Lib");
+    const QList<Bulk> bulk = bulkChanges(table, naive, floor, viewSize, reps);
+    printBulk(bulk);
+
+    double worstRatio = 0;
+    for (const Row &r : rows)
+        worstRatio = std::max(worstRatio, r.raw > 0 ? r.ours / r.raw : 0.0);
+    double slowest = 0;
+    for (const Bulk &b : bulk)
+        slowest = std::max(slowest, median(b.ours));
+    const bool atScale = viewSize >= 100000;
+    const bool met = worstRatio <= 2.0 && atScale && slowest < 150.0;
+    std::printf(
+        "\ncatalogue operations at most 2x raw SQL (worst %.2fx); bulk changes under 150 ms "
+        "on 100,000 items (slowest median %.1f ms on %d items%s): %s\n",
+        worstRatio, slowest, viewSize, atScale ? "" : ", run --full for the target",
+        met ? "met" : "missed");
+    return met ? 0 : 3;
 }

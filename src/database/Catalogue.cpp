@@ -3,6 +3,7 @@
 #include "core/ProgramFolder.h"
 #include "database/CatalogueSchema.h"
 #include "database/OpenResult.h"
+#include "database/PictureStore.h"
 #include "database/Statement.h"
 #include "database/Transaction.h"
 
@@ -137,8 +138,30 @@ bool Catalogue::checkAndUpgrade()
             }
         }
     }
+    movePictures();
     addViewIndexes();
     return true;
+}
+
+// Pictures move out of their records once, all in one transaction. A file
+// that cannot take the move (a full disk) keeps them in the records, where
+// they are read as well, and the next start tries again.
+void Catalogue::movePictures()
+{
+    QStringList statements;
+    for (const PictureStore::Field &picture : PictureStore::fields())
+        if (!PictureStore::keptApart(m_data, picture))
+            statements << PictureStore::moveSql(
+                picture, m_data.fieldNames(picture.table), m_data.fieldTypes(picture.table));
+    if (statements.isEmpty())
+        return;
+    Transaction tx(m_data);
+    bool ok = tx.isActive();
+    for (const QString &sql : statements)
+        ok = ok && m_data.exec(sql);
+    if (!ok || !tx.commit())
+        qWarning("DATA.DAT: pictures stay in their records: %s", qPrintable(m_data.errorText()));
+    m_data.clearError();
 }
 
 // Indexes only speed up views: a file that cannot take them still works.

@@ -72,6 +72,7 @@ private:
     bool openFiles(CatalogueFiles *ahead);
     bool checkAndUpgrade();
     void addViewIndexes();
+    void movePictures();
     QString failed(const QString &detail);
 
     QString m_folder;

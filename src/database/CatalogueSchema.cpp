@@ -3,6 +3,7 @@
 #include "core/PrivateFiles.h"
 #include "database/Database.h"
 #include "database/FileKey.h"
+#include "database/PictureStore.h"
 #include "database/Statement.h"
 #include "database/Transaction.h"
 
@@ -165,9 +166,13 @@ bool CatalogueSchema::createFile(const QString &fileName, const QString &passwor
             if (table.name == QLatin1String("1"))
                 ok = ok && fillSystemTable(db);
         }
-        if (db.hasTable(QStringLiteral("V_Lib")) && db.hasTable(QStringLiteral("I_Lib")))
+        if (db.hasTable(QStringLiteral("V_Lib")) && db.hasTable(QStringLiteral("I_Lib"))) {
             for (const QString &sql : viewIndexSql())
                 ok = ok && db.exec(sql);
+            for (const PictureStore::Field &picture : PictureStore::fields())
+                for (const QString &sql : PictureStore::createSql(picture))
+                    ok = ok && db.exec(sql);
+        }
         ok = ok && tx.commit();
     }
     if (!ok && error)

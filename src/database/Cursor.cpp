@@ -1,6 +1,8 @@
 #include "database/Cursor.h"
 
 #include "database/Database.h"
+#include "database/PictureStore.h"
+#include "database/Savepoint.h"
 #include "database/Statement.h"
 #include "database/Transaction.h"
 
@@ -57,6 +59,7 @@ bool Cursor::loadFields()
 {
     m_fields.clear();
     m_types.clear();
+    m_apart.clear();
     if (!m_db->isOpen())
         return fail(QStringLiteral("%1: the database is not open").arg(m_name));
     const QStringList names = m_db->fieldNames(m_table);
@@ -66,6 +69,9 @@ bool Cursor::loadFields()
     for (int i = 0; i < names.size(); ++i) {
         m_fields << names.at(i);
         m_types.insert(names.at(i), FieldTypes::fromDeclared(types.value(i)));
+        const auto picture = PictureStore::find(m_table, names.at(i));
+        if (picture && PictureStore::keptApart(*m_db, *picture))
+            m_apart.insert(names.at(i));
     }
     return true;
 }
@@ -243,7 +249,7 @@ QVariantMap Cursor::record(qint64 key, const QStringList &fields) const
     QVariantMap values;
     QStringList columns;
     for (const QString &field : fields)
-        columns << Database::quoted(field);
+        columns << columnSql(field);
     Statement st(*m_db,
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
             .arg(columns.join(QLatin1Char(',')), Database::quoted(m_table)));
@@ -321,19 +327,40 @@ bool Cursor::stillInView(qint64 key)
     return st.step();
 }
 
-bool Cursor::post()
+QString Cursor::columnSql(const QString &field) const
 {
-    if (m_state != State::Edit && m_state != State::Insert)
-        return true;
-    QStringList fields = m_buffer.keys();
+    if (m_apart.contains(field))
+        return PictureStore::readExpression(*PictureStore::find(m_table, field));
+    return Database::quoted(field);
+}
+
+// Pictures kept apart go to their store; the record gets their keys.
+bool Cursor::storePictures(QVariantMap &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (!m_apart.contains(it.key()))
+            continue;
+        const auto stored
+            = PictureStore::put(*m_db, *PictureStore::find(m_table, it.key()), it.value());
+        if (!stored)
+            return false;
+        it.value() = *stored;
+    }
+    return true;
+}
+
+bool Cursor::writeBuffer(qint64 *key)
+{
+    QVariantMap buffer = m_buffer;
+    if (!storePictures(buffer))
+        return false;
+    const QStringList fields = buffer.keys();
     QVariantList values;
-    for (const QString &field : fields)
-        values << m_buffer.value(field);
-    qint64 key = currentKey();
     QStringList quotedFields;
-    for (const QString &field : fields)
+    for (const QString &field : fields) {
+        values << buffer.value(field);
         quotedFields << Database::quoted(field);
-    bool ok = true;
+    }
     if (m_state == State::Insert) {
         const QString sql = fields.isEmpty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Database::quoted(m_table))
@@ -342,23 +369,33 @@ bool Cursor::post()
                       QStringList(fields.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         Statement st(*m_db, sql);
         st.bindAll(values);
-        ok = st.run();
-        if (ok) {
-            Statement last(*m_db, QStringLiteral("SELECT last_insert_rowid()"));
-            key = last.step() ? last.integer(0) : -1;
-        }
-    } else if (!fields.isEmpty()) {
-        QStringList sets;
-        for (const QString &f : quotedFields)
-            sets << f + QStringLiteral(" = ?");
-        Statement st(*m_db,
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                .arg(Database::quoted(m_table), sets.join(QLatin1Char(','))));
-        values << key;
-        st.bindAll(values);
-        ok = st.run();
+        if (!st.run())
+            return false;
+        Statement last(*m_db, QStringLiteral("SELECT last_insert_rowid()"));
+        *key = last.step() ? last.integer(0) : -1;
+        return true;
     }
-    if (!ok)
+    if (fields.isEmpty())
+        return true;
+    QStringList sets;
+    for (const QString &f : quotedFields)
+        sets << f + QStringLiteral(" = ?");
+    Statement st(*m_db,
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+            .arg(Database::quoted(m_table), sets.join(QLatin1Char(','))));
+    values << *key;
+    st.bindAll(values);
+    return st.run();
+}
+
+bool Cursor::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return true;
+    qint64 key = currentKey();
+    // A record and its pictures are written together or not at all.
+    Savepoint savepoint(*m_db, QStringLiteral("cursor_post"));
+    if (!savepoint.isActive() || !writeBuffer(&key) || !savepoint.release())
         return fail(QStringLiteral("%1: %2").arg(m_name, m_db->errorText()));
     const bool inserted = m_state == State::Insert;
     m_state = State::Browse;
@@ -401,7 +438,7 @@ bool Cursor::remove()
 bool Cursor::setAll(const QString &field, const QVariant &value)
 {
     const std::optional<FieldType> type = fieldType(field);
-    if (!isOpen() || !type)
+    if (!isOpen() || !type || m_apart.contains(field))
         return fail(QStringLiteral("%1: cannot assign %2").arg(m_name, field));
     QVariantList params { FieldTypes::toStorage(*type, value) };
     const std::optional<QString> where = whereClause(&params);

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -118,6 +119,9 @@ private:
     bool loadKeys();
     void setPosition(int pos);
     bool stillInView(qint64 key);
+    QString columnSql(const QString &field) const;
+    bool storePictures(QVariantMap &values);
+    bool writeBuffer(qint64 *key);
     QString orderClause() const;
     bool fail(const QString &error);
 
@@ -131,6 +135,8 @@ private:
     State m_state = State::Inactive;
     QStringList m_fields;
     QHash<QString, FieldType> m_types;
+    // Picture fields whose bytes live in a table of their own.
+    QSet<QString> m_apart;
     QList<qint64> m_ids;
     int m_pos = -1;
     bool m_bof = true;

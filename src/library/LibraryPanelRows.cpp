@@ -28,7 +28,6 @@ LibraryPanelRows::LibraryPanelRows(
     QStringList columns { QStringLiteral("rowid") };
     for (const QString &field : m_fields)
         columns << Database::quoted(field);
-    columns << Database::quoted(m_pictureField);
     m_columns = columns.join(QLatin1Char(','));
 }
 
@@ -42,8 +41,9 @@ QString LibraryPanelRows::selectSql(int keys) const
     QString marks(2 * keys - 1, QLatin1Char(','));
     for (int i = 0; i < keys; ++i)
         marks[2 * i] = QLatin1Char('?');
-    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
-        .arg(m_columns, Database::quoted(m_table->table()), marks);
+    return QStringLiteral("SELECT %1,%2 FROM %3 WHERE rowid IN (%4)")
+        .arg(m_columns, m_table->columnSql(m_pictureField), Database::quoted(m_table->table()),
+            marks);
 }
 
 void LibraryPanelRows::fetch(const QList<qint64> &keys)

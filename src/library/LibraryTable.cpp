@@ -2,12 +2,16 @@
 
 #include "CategoryPaths.h"
 #include "database/Database.h"
+#include "database/PictureStore.h"
 #include "database/Statement.h"
 #include "database/Transaction.h"
 
 #include <QStringList>
 
 namespace {
+
+// Keys bound in one statement of a bulk change.
+constexpr qsizetype KeysPerStatement = 500;
 
 QString catField()
 {
@@ -34,6 +38,14 @@ std::optional<FieldType> LibraryTable::fieldType(const QString &field) const
     if (it == m_types.constEnd())
         return std::nullopt;
     return *it;
+}
+
+QString LibraryTable::columnSql(const QString &field) const
+{
+    const auto picture = PictureStore::find(m_table, field);
+    if (picture && PictureStore::keptApart(*m_db, *picture))
+        return PictureStore::readExpression(*picture);
+    return Database::quoted(field);
 }
 
 std::optional<QString> LibraryTable::where(
@@ -65,8 +77,8 @@ std::optional<QString> LibraryTable::assignments(const QVariantMap &values, QVar
     QStringList sets;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const auto type = fieldType(it.key());
-        if (!type) {
-            fail(QStringLiteral("no field %1").arg(it.key()));
+        if (!type || *type == FieldType::Picture) {
+            fail(QStringLiteral("cannot assign %1").arg(it.key()));
             return std::nullopt;
         }
         sets << Database::quoted(it.key()) + QStringLiteral(" = ?");
@@ -79,28 +91,40 @@ bool LibraryTable::update(const Filter &filter, bool partial, const QVariantMap 
 {
     QVariantList params;
     const auto sets = assignments(values, &params);
+    const QVariantList assigned = params;
     const auto clause = sets ? where(filter, partial, &params) : std::nullopt;
     if (!clause)
         return false;
+    // Records that already hold the values are not rewritten.
+    QStringList same;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        same << Database::quoted(it.key()) + QStringLiteral(" IS ?");
+    params += assigned;
     Transaction tx(*m_db);
     return tx.isActive()
-        && run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                   .arg(Database::quoted(m_table), *sets, *clause),
+        && run(
+            QStringLiteral("UPDATE %1 SET %2 WHERE (%3) AND NOT (%4)")
+                .arg(Database::quoted(m_table), *sets, *clause, same.join(QStringLiteral(" AND "))),
             params)
         && (tx.commit() || fail(m_db->errorText()));
 }
 
+// Runs sql (ending in "rowid IN (%1)") for the keys, a window of them per
+// statement, in one transaction.
 bool LibraryTable::forKeys(
     const QString &sql, const QVariantList &params, const QList<qint64> &keys)
 {
+    if (keys.isEmpty())
+        return true;
     Transaction tx(*m_db);
     if (!tx.isActive())
         return fail(m_db->errorText());
-    Statement st(*m_db, sql);
-    for (qint64 key : keys) {
-        st.reset();
+    for (qsizetype i = 0; i < keys.size(); i += KeysPerStatement) {
+        const qsizetype n = qMin<qsizetype>(KeysPerStatement, keys.size() - i);
+        Statement st(*m_db, sql.arg(QStringList(n, QStringLiteral("?")).join(QLatin1Char(','))));
         st.bindAll(params);
-        st.bind(int(params.size()) + 1, key);
+        for (qsizetype k = 0; k < n; ++k)
+            st.bind(int(params.size() + k + 1), keys.at(i + k));
         if (!st.run())
             return fail(m_db->errorText());
     }
@@ -112,15 +136,16 @@ bool LibraryTable::updateKeys(const QList<qint64> &keys, const QVariantMap &valu
     QVariantList params;
     const auto sets = assignments(values, &params);
     return sets
-        && forKeys(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                       .arg(Database::quoted(m_table), *sets),
+        && forKeys(QStringLiteral("UPDATE %1 SET %2 WHERE rowid IN (%3)")
+                       .arg(Database::quoted(m_table), *sets, QStringLiteral("%1")),
             params, keys);
 }
 
 bool LibraryTable::removeKeys(const QList<qint64> &keys)
 {
-    return forKeys(
-        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoted(m_table)), {}, keys);
+    return forKeys(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)")
+                       .arg(Database::quoted(m_table), QStringLiteral("%1")),
+        {}, keys);
 }
 
 int LibraryTable::count(const Filter &filter, bool partial) const

@@ -22,6 +22,8 @@ public:
     QString table() const { return m_table; }
     Database &database() const { return *m_db; }
     std::optional<FieldType> fieldType(const QString &field) const;
+    // How a SELECT reads field (pictures may live in a table of their own).
+    QString columnSql(const QString &field) const;
 
     // WHERE clause (without the keyword) of filter under the matching rule.
     std::optional<QString> where(const Filter &filter, bool partial, QVariantList *params) const;
