@@ -125,9 +125,11 @@ bool FileTransfer::copy(const QString &from, const QString &to, QString *error,
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
     // The copy is the user's alone until it is complete; then it takes the
-    // permissions of the original.
+    // permissions of the original. The new file is empty already: opening it
+    // to write (which truncates) would make ext4 push the whole copy to the
+    // disk when it is closed, as it does for a file rewritten in place.
     QFile out(part);
-    if (!PrivateFiles::createEmpty(part) || !out.open(QIODevice::WriteOnly))
+    if (!PrivateFiles::createEmpty(part) || !out.open(QIODevice::ReadWrite))
         return fail(error, QStringLiteral("%1: %2").arg(to, out.errorString()));
     ByteCopy bytes(in.handle(), out.handle(), progress, cancel);
     const int rc = bytes.run();

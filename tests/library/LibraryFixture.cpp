@@ -62,7 +62,7 @@ QVariant LibraryFixture::field(LibraryKind kind, qint64 key, const QString &name
     LibraryTable &t = table(kind);
     Statement st(m_catalogue.EDB(),
         QString("SELECT %1 FROM %2 WHERE rowid = ?")
-            .arg(Database::quoted(name), Database::quoted(t.table())));
+            .arg(t.columnSql(name), Database::quoted(t.table())));
     st.bind(1, key);
     if (!st.step())
         return {};
