@@ -1,9 +1,11 @@
 // Live capture cost: the engine recording 640×480 at 30 fps from the simulated
-// camera with preview, against the same pipeline run by gst-launch-1.0, in the
-// same run. Prints CPU time ratio, dropped frames, preview frame rate and
-// resident memory growth.
+// camera with preview, against the same pipeline run by gst-launch-1.0 at the
+// same time. Prints CPU time ratio, dropped frames, preview frame rate and
+// resident memory growth of each run, and ends with the median steady-state
+// ratio of the AVI runs and its spread.
 //
-//   bench_engine                 20 s per run (default)
+//   bench_engine                 20 s per run, 3 runs of each format (default)
+//   bench_engine --seconds 30 --runs 5 --only avi
 //   bench_engine --seconds 60    full run
 //   bench_engine --seconds 600   memory soak
 //   bench_engine --interrupt     how much of a killed recording still plays
@@ -26,10 +28,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 namespace {
+
+// Steady-state CPU of the AVI recording, engine over reference.
+constexpr double kAviTarget = 1.15;
 
 long rssKb()
 {
@@ -116,17 +123,20 @@ double processCpu(pid_t pid)
     return (fields[11].toLongLong() + fields[12].toLongLong()) / ticks;
 }
 
-// Runs a program for `seconds`, then SIGINT (which both our child and
-// gst-launch -e turn into a clean end of file), and reads its CPU time.
-RunResult runMeasured(
-    const QString &program, const QStringList &args, int seconds, bool interruptAtEnd)
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+// Starts a program with its standard output on a pipe.
+Child spawn(const QString &program, const QStringList &args)
 {
-    RunResult result;
+    Child child;
     int out[2];
     if (pipe(out) != 0)
-        return result;
-    const pid_t pid = fork();
-    if (pid == 0) {
+        return child;
+    child.pid = fork();
+    if (child.pid == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         std::vector<QByteArray> storage;
@@ -141,31 +151,50 @@ RunResult runMeasured(
         _exit(127);
     }
     close(out[1]);
-    // Steady state: from 3 s in until 1 s before the end.
-    const int warmUp = 3;
-    usleep(warmUp * 1000000u);
-    const double cpuAtWarmUp = processCpu(pid);
-    usleep(static_cast<useconds_t>(seconds - warmUp - 1) * 1000000u);
-    result.steadyCpuSeconds = processCpu(pid) - cpuAtWarmUp;
-    result.steadySeconds = seconds - warmUp - 1;
-    if (interruptAtEnd) {
-        usleep(1000000u);
-        kill(pid, SIGINT);
-    }
+    child.out = out[0];
+    return child;
+}
+
+// Reads the child's output until it ends, and its CPU time.
+void collect(const Child &child, RunResult *result)
+{
     QByteArray collected;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+    while ((n = read(child.out, buffer, sizeof buffer)) > 0)
         collected.append(buffer, static_cast<int>(n));
-    close(out[0]);
+    close(child.out);
     int status = 0;
     rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+    wait4(child.pid, &status, 0, &usage);
+    result->cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    result.output = QString::fromUtf8(collected);
-    result.ok = WIFEXITED(status) && (WEXITSTATUS(status) == 0);
-    return result;
+    result->output = QString::fromUtf8(collected);
+    result->ok = WIFEXITED(status) && (WEXITSTATUS(status) == 0);
+}
+
+// Runs the engine child and the reference side by side for `seconds`, so a
+// machine busy with other work weighs on both alike. The child ends by itself;
+// the reference gets SIGINT (gst-launch -e turns it into a clean end of file).
+// Steady state: from 3 s in until 1 s before the end.
+void runBoth(const QString &self, const QStringList &engineArgs, const QStringList &referenceArgs,
+    int seconds, RunResult *engine, RunResult *reference)
+{
+    const Child e = spawn(self, engineArgs);
+    const Child r = spawn(QStringLiteral("gst-launch-1.0"), referenceArgs);
+    const int warmUp = 3;
+    usleep(warmUp * 1000000u);
+    const double engineAtWarmUp = processCpu(e.pid);
+    const double referenceAtWarmUp = processCpu(r.pid);
+    usleep(static_cast<useconds_t>(seconds - warmUp - 1) * 1000000u);
+    engine->steadyCpuSeconds = processCpu(e.pid) - engineAtWarmUp;
+    reference->steadyCpuSeconds = processCpu(r.pid) - referenceAtWarmUp;
+    engine->steadySeconds = reference->steadySeconds = seconds - warmUp - 1;
+    usleep(1000000u);
+    if (r.pid > 0)
+        kill(r.pid, SIGINT);
+    collect(e, engine);
+    collect(r, reference);
 }
 
 QString field(const QString &output, const QString &key)
@@ -177,15 +206,16 @@ QString field(const QString &output, const QString &key)
     return {};
 }
 
-void compare(const QString &self, const QString &dir, bool wmv, int seconds)
+// Returns the steady-state CPU ratio engine / reference.
+double compare(const QString &self, const QString &dir, bool wmv, int seconds)
 {
     const QString ext = wmv ? QStringLiteral(".wmv") : QStringLiteral(".avi");
     const QString engineFile = dir + QStringLiteral("/engine") + ext;
     const QString referenceFile = dir + QStringLiteral("/reference") + ext;
-    const RunResult engine = runMeasured(
-        self, { QStringLiteral("--child"), engineFile, QString::number(seconds) }, seconds, false);
-    const RunResult reference = runMeasured(QStringLiteral("gst-launch-1.0"),
-        referencepipeline::arguments(referenceFile, { wmv, false }), seconds, true);
+    RunResult engine;
+    RunResult reference;
+    runBoth(self, { QStringLiteral("--child"), engineFile, QString::number(seconds) },
+        referencepipeline::arguments(referenceFile, { wmv, false }), seconds, &engine, &reference);
     const MediaProbe engineProbe = MediaProbe::decode(engineFile);
     const MediaProbe referenceProbe = MediaProbe::decode(referenceFile);
     const long rssStart = field(engine.output, QStringLiteral("rss_start_kb")).toLong();
@@ -201,9 +231,10 @@ void compare(const QString &self, const QString &dir, bool wmv, int seconds)
         reference.ok ? "ok" : "FAILED");
     std::printf("  steady state (%.0f s): engine cpu %.2f s, reference cpu %.2f s\n",
         engine.steadySeconds, engine.steadyCpuSeconds, reference.steadyCpuSeconds);
-    std::printf("  cpu ratio engine/reference, steady state: %.3f (target <= 1.15)\n",
-        reference.steadyCpuSeconds > 0 ? engine.steadyCpuSeconds / reference.steadyCpuSeconds
-                                       : 0.0);
+    const double ratio = reference.steadyCpuSeconds > 0
+        ? engine.steadyCpuSeconds / reference.steadyCpuSeconds
+        : 0.0;
+    std::printf("  cpu ratio engine/reference, steady state: %.3f\n", ratio);
     std::printf("  cpu ratio engine/reference, whole process incl. start-up: %.3f\n",
         reference.cpuSeconds > 0 ? engine.cpuSeconds / reference.cpuSeconds : 0.0);
     std::printf("  engine frames dropped by the source: %s; frames short of %d in file: %d\n",
@@ -214,6 +245,19 @@ void compare(const QString &self, const QString &dir, bool wmv, int seconds)
     std::printf("  resident memory: %ld kB after warm-up, %ld kB at end, growth %ld kB\n", rssStart,
         rssEnd, rssEnd - rssStart);
     std::fflush(stdout);
+    return ratio;
+}
+
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+
+Spread spreadOf(std::vector<double> v)
+{
+    if (v.empty())
+        return {};
+    std::sort(v.begin(), v.end());
+    return { v[v.size() / 2], v.front(), v.back() };
 }
 
 // Kills a recording process without warning and reports how much plays.
@@ -268,9 +312,13 @@ int main(int argc, char **argv)
         QStringLiteral("interrupt"), QStringLiteral("Measure recordings killed mid-way."));
     QCommandLineOption onlyOption(
         QStringLiteral("only"), QStringLiteral("avi or wmv"), QStringLiteral("format"));
-    parser.addOptions({ secondsOption, interruptOption, onlyOption });
+    QCommandLineOption runsOption(QStringLiteral("runs"),
+        QStringLiteral("Runs of each format (default 3); the median counts."), QStringLiteral("n"),
+        QStringLiteral("3"));
+    parser.addOptions({ secondsOption, interruptOption, onlyOption, runsOption });
     parser.process(app);
     const int seconds = std::max(5, parser.value(secondsOption).toInt());
+    const int runs = std::max(1, parser.value(runsOption).toInt());
     QTemporaryDir dir;
     const QString self = QCoreApplication::applicationFilePath();
     if (parser.isSet(interruptOption)) {
@@ -279,9 +327,26 @@ int main(int argc, char **argv)
         return 0;
     }
     const QString only = parser.value(onlyOption);
-    if (only != QLatin1String("wmv"))
-        compare(self, dir.path(), false, seconds);
-    if (only != QLatin1String("avi"))
-        compare(self, dir.path(), true, seconds);
+    std::vector<double> avi, wmv;
+    for (int run = 1; run <= runs; ++run) {
+        std::printf("\nrun %d of %d\n", run, runs);
+        if (only != QLatin1String("wmv"))
+            avi.push_back(compare(self, dir.path(), false, seconds));
+        if (only != QLatin1String("avi"))
+            wmv.push_back(compare(self, dir.path(), true, seconds));
+    }
+    std::printf("\n");
+    if (!wmv.empty()) {
+        const Spread w = spreadOf(wmv);
+        std::printf("engine WMV CPU %.2fx reference (spread %.2f..%.2f, %d runs)\n", w.median,
+            w.low, w.high, runs);
+    }
+    if (!avi.empty()) {
+        const Spread a = spreadOf(avi);
+        std::printf("engine AVI CPU %.2fx reference, steady state (spread %.2f..%.2f, %d runs of "
+                    "%d s; target at most %.2fx): %s\n",
+            a.median, a.low, a.high, runs, seconds, kAviTarget,
+            a.median <= kAviTarget ? "met" : "missed");
+    }
     return 0;
 }

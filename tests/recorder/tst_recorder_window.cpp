@@ -120,6 +120,16 @@ private slots:
         QVERIFY(run().c("LCBox_VideoDevice")->isEnabled());
     }
 
+    void lengthRunsWhileRecording()
+    {
+        const int before = run().records("V_Lib").size();
+        run().press("SB_vrStart", true);
+        QTRY_COMPARE_WITH_TIMEOUT(ledLength(), QString("00:00:01"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(ledLength(), QString("00:00:02"), 3000);
+        run().press("SB_vrStart", false);
+        QCOMPARE(run().records("V_Lib").size(), before + 1);
+    }
+
     void pauseIsPartOfTheLength()
     {
         const int before = run().records("V_Lib").size();

@@ -17,6 +17,10 @@ struct FrameSink::Shared {
     mutable std::mutex mutex;
     QImage latest;
     GstClockTime pts = GST_CLOCK_TIME_NONE;
+    // The layout of the last caps seen, read again only when the caps change
+    // (streaming thread only).
+    CapsRef caps;
+    GstVideoInfo info {};
 };
 
 namespace {
@@ -32,16 +36,31 @@ void releaseFrame(void *info)
     delete mapped;
 }
 
+// The frame layout of the sample's caps.
+const GstVideoInfo *infoOf(GstSample *sample, FrameSink::Shared &shared)
+{
+    GstCaps *caps = gst_sample_get_caps(sample);
+    if (!caps)
+        return nullptr;
+    if (caps != shared.caps.get()) {
+        shared.caps.reset();
+        if (!gst_video_info_from_caps(&shared.info, caps))
+            return nullptr;
+        shared.caps.reset(gst_caps_ref(caps));
+    }
+    return &shared.info;
+}
+
 // Wraps the sample's buffer without copying; the buffer stays mapped as long
 // as any copy of the image lives.
-QImage imageFromSample(GstSample *sample)
+QImage imageFromSample(GstSample *sample, FrameSink::Shared &shared)
 {
-    GstVideoInfo info;
-    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)))
+    const GstVideoInfo *info = infoOf(sample, shared);
+    if (!info)
         return {};
     GstBuffer *buffer = gst_sample_get_buffer(sample);
     auto *mapped = new MappedFrame;
-    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
+    if (!gst_video_frame_map(&mapped->frame, info, buffer, GST_MAP_READ)) {
         delete mapped;
         return {};
     }
@@ -57,7 +76,7 @@ GstFlowReturn takeSample(
     SampleRef sample(preroll ? gst_app_sink_pull_preroll(sink) : gst_app_sink_pull_sample(sink));
     if (!sample || !shared->alive)
         return GST_FLOW_OK;
-    QImage image = imageFromSample(sample.get());
+    QImage image = imageFromSample(sample.get(), *shared);
     if (image.isNull())
         return GST_FLOW_OK;
     {

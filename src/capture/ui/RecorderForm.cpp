@@ -53,6 +53,28 @@ RecorderForm::RecorderForm(QWidget &window, CaptureEngine &engine, RecorderHost 
 
 RecorderForm::~RecorderForm() = default;
 
+QObject *RecorderForm::rememberedControl(const char *name, const QMetaObject &type) const
+{
+    QObject *known = m_controls.value(qMakePair(QByteArray(name), &type));
+    if (!known || known->objectName() != QLatin1String(name))
+        return nullptr;
+    // Still in the window (a control can leave it, as the full-screen picture does).
+    for (const QObject *o = known->parent(); o; o = o->parent())
+        if (o == &m_window)
+            return known;
+    return nullptr;
+}
+
+void RecorderForm::rememberControl(
+    const char *name, const QMetaObject &type, QObject *control) const
+{
+    const auto key = qMakePair(QByteArray(name), &type);
+    if (control)
+        m_controls.insert(key, control);
+    else
+        m_controls.remove(key);
+}
+
 void RecorderForm::install()
 {
     buildControls();
@@ -139,7 +161,7 @@ void RecorderForm::connectRecording()
     click("SB_vrPause", &RecorderForm::SB_vrPauseClick);
     click("SB_vrCap2mem", &RecorderForm::SB_vrCap2memClick);
     click("SB_vrCapFrame", &RecorderForm::SB_vrCapFrameClick);
-    connect(m_timerR, &QTimer::timeout, this, &RecorderForm::Timer_RTimer);
+    connect(m_timerR, &QTimer::timeout, this, &RecorderForm::lengthTick);
     connect(m_split, &QTimer::timeout, this, &RecorderForm::T_VideoSplitTimer);
     connect(&m_engine, &CaptureEngine::OnCaptureEnded, this, &RecorderForm::VCX_RecCaptureEnded);
 }

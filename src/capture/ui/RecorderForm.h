@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -49,6 +51,10 @@ public:
     // the button's own handler and returns the answer line.
     QByteArray remoteCommand(const QByteArray &line);
 
+    // The window's control of that name and type. Found once, then
+    // remembered: the timers and the per-frame handlers ask many times a
+    // second, and searching the whole window each time costs more than the
+    // work they do.
     template<class T = QWidget> T *control(const char *name) const;
 
 public slots:
@@ -137,6 +143,7 @@ private:
     void appendRecord(const QString &file);
     void finishRecord(const QString &id, const QString &length);
     void releaseRecording();
+    void lengthTick();
     bool overlayCall(const QString &text);
     void setIntrusion(bool alarm);
     QImage clipboardFrame() const;
@@ -146,6 +153,8 @@ private:
     void sayText(const QString &text, RecorderHost::Kind kind);
     QByteArray runRemote(int kind);
     QByteArray pressFor(const char *button, bool down);
+    QObject *rememberedControl(const char *name, const QMetaObject &type) const;
+    void rememberControl(const char *name, const QMetaObject &type, QObject *control) const;
 
     QWidget &m_window;
     CaptureEngine &m_engine;
@@ -158,9 +167,18 @@ private:
     QString m_currentId;
     QStringList *m_remoteMessages = nullptr;
     QString m_lastStamp;
+    // The length display and the time stamp show whole seconds: until the
+    // next second is due, their ticks do not read the clock.
+    QDeadlineTimer m_lengthDue { 0 };
+    QDeadlineTimer m_stampDue { 0 };
+    mutable QHash<QPair<QByteArray, const QMetaObject *>, QPointer<QObject>> m_controls;
 };
 
 template<class T> T *RecorderForm::control(const char *name) const
 {
-    return m_window.findChild<T *>(QLatin1String(name));
+    if (QObject *known = rememberedControl(name, T::staticMetaObject))
+        return static_cast<T *>(known);
+    T *found = m_window.findChild<T *>(QLatin1String(name));
+    rememberControl(name, T::staticMetaObject, found);
+    return found;
 }

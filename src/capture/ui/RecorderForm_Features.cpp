@@ -58,6 +58,8 @@ void RecorderForm::CB_TimeStampClick()
             text->setChecked(false);
             CB_TextOverlayClick();
         }
+        m_lastStamp.clear();
+        m_stampDue = QDeadlineTimer(0);
         VCX_RecNewFrame();
         return;
     }
@@ -82,10 +84,12 @@ void RecorderForm::CB_TextOverlayClick()
 
 void RecorderForm::VCX_RecNewFrame()
 {
-    if (!checked(*this, "CB_TimeStamp"))
+    if (!checked(*this, "CB_TimeStamp") || !m_stampDue.hasExpired())
         return;
     // Once a second is enough for a text that shows seconds.
-    const QString stamp = OverlaySettings::timeStamp(now());
+    const QDateTime at = now();
+    m_stampDue = QDeadlineTimer(1000 - at.time().msec());
+    const QString stamp = OverlaySettings::timeStamp(at);
     if (stamp == m_lastStamp)
         return;
     m_lastStamp = stamp;

@@ -67,6 +67,7 @@ void RecorderForm::startOrSplit()
     if (auto *led = control<QLabel>("LED_RLength"))
         led->setText(TextForms::FormatTimeMS(0));
     setLengthColour(Qt::red);
+    m_lengthDue = QDeadlineTimer(0);
     m_timerR->start();
     if (!startNewFile(previousLength)) {
         if (splitting) {
@@ -200,7 +201,15 @@ void RecorderForm::Timer_RTimer()
     auto *led = control<QLabel>("LED_RLength");
     if (!rec || !rec->isChecked() || (pause && pause->isChecked()) || !led)
         return;
-    led->setText(TextForms::FormatTimeMS(qMax<qint64>(0, m_startTime.msecsTo(now()))));
+    const qint64 ms = qMax<qint64>(0, m_startTime.msecsTo(now()));
+    led->setText(TextForms::FormatTimeMS(ms));
+    m_lengthDue = QDeadlineTimer(1000 - ms % 1000);
+}
+
+void RecorderForm::lengthTick()
+{
+    if (m_lengthDue.hasExpired())
+        Timer_RTimer();
 }
 
 void RecorderForm::T_VideoSplitTimer()
