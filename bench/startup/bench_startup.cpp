@@ -173,8 +173,6 @@ struct Mode {
     bool simulatedDevices;
     QList<double> bare, first, normal;
     QList<double> firstRatio, normalRatio;
-
-    double ratio(const QList<double> &kind) const { return median(kind) / median(bare); }
 };
 
 // One round of a mode on a fresh copy of the program folder: the bare
@@ -220,13 +218,19 @@ int driver(int runs)
     std::printf("runs per kind: %d (wall time, process start to window shown; medians, the "
                 "middle half of the runs in brackets)\n",
         runs);
+    // The bare window does not depend on the devices: both modes' bare runs
+    // together are the reference.
+    const QList<double> allBare = modes[0].bare + modes[1].bare;
+    const double b = median(allBare);
+    std::printf(
+        "bare Qt window, both modes:  %7.1f ms (%s)\n", b, qPrintable(quartiles(allBare, "%.1f")));
     bool met = true;
     QStringList summary;
     for (const Mode &m : modes) {
-        const double b = median(m.bare), f = median(m.first), n = median(m.normal);
+        const double f = median(m.first), n = median(m.normal);
         std::printf("%s:\n", m.name);
-        std::printf(
-            "  bare Qt window:          %7.1f ms (%s)\n", b, qPrintable(quartiles(m.bare, "%.1f")));
+        std::printf("  bare Qt window:          %7.1f ms (%s)\n", median(m.bare),
+            qPrintable(quartiles(m.bare, "%.1f")));
         std::printf("  Framewarden normal run:  %7.1f ms (%s)  ratio %.2fx (per run %s)\n", n,
             qPrintable(quartiles(m.normal, "%.1f")), n / b,
             qPrintable(quartiles(m.normalRatio, "%.2f")));
