@@ -231,11 +231,11 @@ int driver(int runs)
         std::printf("%s:\n", m.name);
         std::printf("  bare Qt window:          %7.1f ms (%s)\n", median(m.bare),
             qPrintable(quartiles(m.bare, "%.1f")));
-        std::printf("  Framewarden normal run:  %7.1f ms (%s)  ratio %.2fx (per run %s)\n", n,
-            qPrintable(quartiles(m.normal, "%.1f")), n / b,
+        std::printf("  Framewarden normal run:  %7.1f ms (%s)  ratio %.2fx (per run %.2fx, %s)\n",
+            n, qPrintable(quartiles(m.normal, "%.1f")), n / b, median(m.normalRatio),
             qPrintable(quartiles(m.normalRatio, "%.2f")));
-        std::printf("  Framewarden first run:   %7.1f ms (%s)  ratio %.2fx (per run %s)\n", f,
-            qPrintable(quartiles(m.first, "%.1f")), f / b,
+        std::printf("  Framewarden first run:   %7.1f ms (%s)  ratio %.2fx (per run %.2fx, %s)\n",
+            f, qPrintable(quartiles(m.first, "%.1f")), f / b, median(m.firstRatio),
             qPrintable(quartiles(m.firstRatio, "%.2f")));
         met = met && n / b <= 3.0 && f / b <= 3.0;
         summary << QString::asprintf("%s %.2fx/%.2fx (per run %s/%s)", m.name, n / b, f / b,
