@@ -63,15 +63,19 @@ double measure(CaptureEngine &engine, const QString &file, int ms)
     return share;
 }
 
-void report(const char *label, std::vector<double> runs, qint64 bytes)
+// Prints one way and returns its entry for the final line.
+QString report(const char *label, std::vector<double> runs, qint64 bytes)
 {
     std::sort(runs.begin(), runs.end());
     if (runs.empty() || runs.front() < 0) {
         std::printf("%-28s failed\n", label);
-        return;
+        return QStringLiteral("%1 failed").arg(QLatin1String(label));
     }
-    std::printf("%-28s median %5.1f %%  (%.1f .. %.1f)  file %.1f MB\n", label,
-        runs[runs.size() / 2] * 100, runs.front() * 100, runs.back() * 100, bytes / 1e6);
+    const double median = runs[runs.size() / 2] * 100;
+    std::printf("%-28s median %5.1f %%  (%.1f .. %.1f)  file %.1f MB\n", label, median,
+        runs.front() * 100, runs.back() * 100, bytes / 1e6);
+    return QString::asprintf(
+        "%s %.1f %% (%.1f..%.1f)", label, median, runs.front() * 100, runs.back() * 100);
 }
 
 } // namespace
@@ -105,7 +109,8 @@ int main(int argc, char **argv)
     std::vector<double> idle;
     for (int i = 0; i < 3; ++i)
         idle.push_back(measure(engine, QString(), ms));
-    report("connected, not recording", idle, 0);
+    QStringList entries;
+    entries << report("connected, not recording", idle, 0);
 
     const char *const ways[] = { "DV (no recompression)", "Motion JPEG", "H.264 (x264)" };
     for (const char *way : ways) {
@@ -120,8 +125,12 @@ int main(int argc, char **argv)
             runs.push_back(measure(engine, file, ms));
             bytes = QFileInfo(file).size();
         }
-        report(way, runs, bytes);
+        entries << report(way, runs, bytes);
     }
     engine.VCRSetMode(2);
+    // No target is set for these: the line says what was measured.
+    std::printf("DV camcorder at 720x576, 25 fps, process CPU per second of recording, median of "
+                "3 (spread): %s: no target\n",
+        qPrintable(entries.join(QStringLiteral(", "))));
     return 0;
 }

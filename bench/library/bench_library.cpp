@@ -45,7 +45,14 @@ QTextStream &out()
 // otherwise one run's noise.
 constexpr int quickRuns = 9;
 
-double medianMs(const std::function<void()> &work, int runs = 3)
+// The median of a few timed runs, with the fastest and the slowest.
+struct Timing {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Timing medianMs(const std::function<void()> &work, int runs = 3)
 {
     QList<double> times;
     for (int i = 0; i < runs; ++i) {
@@ -55,7 +62,7 @@ double medianMs(const std::function<void()> &work, int runs = 3)
         times << t.nsecsElapsed() / 1e6;
     }
     std::sort(times.begin(), times.end());
-    return times[runs / 2];
+    return { times[runs / 2], times.first(), times.last() };
 }
 
 qint64 residentKb()
@@ -129,14 +136,28 @@ private:
     QString m_db;
 };
 
-void report(const QString &what, double ours, double raw)
+QString spread(const Timing &t)
 {
-    out() << QStringLiteral("%1  ours %2 ms  raw SQL %3 ms  ratio %4\n")
+    return QStringLiteral("%1..%2").arg(t.low, 0, 'f', 1).arg(t.high, 0, 'f', 1);
+}
+
+// Prints one operation and returns its entry for the final line.
+QString report(const QString &what, const Timing &ours, const Timing &raw)
+{
+    const double ratio = raw.median > 0 ? ours.median / raw.median : 0;
+    out() << QStringLiteral("%1  ours %2 ms (%3)  raw SQL %4 ms (%5)  ratio %6\n")
                  .arg(what, -28)
-                 .arg(ours, 8, 'f', 1)
-                 .arg(raw, 8, 'f', 1)
-                 .arg(raw > 0 ? ours / raw : 0, 0, 'f', 2);
+                 .arg(ours.median, 8, 'f', 1)
+                 .arg(spread(ours))
+                 .arg(raw.median, 8, 'f', 1)
+                 .arg(spread(raw))
+                 .arg(ratio, 0, 'f', 2);
     out().flush();
+    return QStringLiteral("%1 %2x (ours %3 ms, %4)")
+        .arg(what)
+        .arg(ratio, 0, 'f', 2)
+        .arg(ours.median, 0, 'f', 1)
+        .arg(spread(ours));
 }
 
 } // namespace
@@ -176,7 +197,7 @@ int main(int argc, char **argv)
     LibraryView &view = form.view();
     const QString cat7 = all + QStringLiteral("->Cat7");
 
-    const double switchOurs = medianMs(
+    const Timing switchOurs = medianMs(
         [&] {
             view.showCategory(cat7);
             form.refreshPage();
@@ -202,16 +223,17 @@ int main(int argc, char **argv)
                 QImage::fromData(st.blob(13));
         }
     };
-    const double switchRaw = medianMs(
+    const Timing switchRaw = medianMs(
         [&] {
             showRaw(cat7);
             showRaw(QStringLiteral(" INBOX"));
         },
         quickRuns);
-    report(QStringLiteral("switch category (x2)"), switchOurs, switchRaw);
+    QStringList ratios;
+    ratios << report(QStringLiteral("switch category (x2)"), switchOurs, switchRaw);
 
     view.showCategory(all);
-    const double subOurs = medianMs(
+    const Timing subOurs = medianMs(
         [&] {
             view.setShowSubCategories(true);
             form.refreshPage();
@@ -222,7 +244,7 @@ int main(int argc, char **argv)
         },
         quickRuns);
     const QString prefix = all + QStringLiteral("->");
-    const double subRaw = medianMs(
+    const Timing subRaw = medianMs(
         [&] {
             rawKeys(db,
                 QStringLiteral(
@@ -232,29 +254,29 @@ int main(int argc, char **argv)
                 { all });
         },
         quickRuns);
-    report(QStringLiteral("toggle sub-categories (x2)"), subOurs, subRaw);
+    ratios << report(QStringLiteral("toggle sub-categories (x2)"), subOurs, subRaw);
 
     view.setShowSubCategories(true);
     form.refreshPage();
     const int shown = view.itemCount();
-    const double selectOurs = medianMs([&] {
+    const Timing selectOurs = medianMs([&] {
         form.SB_VSelectAllClick();
         QApplication::processEvents();
     });
-    const double selectRaw = medianMs([&] {
+    const Timing selectRaw = medianMs([&] {
         rawRun(db, QStringLiteral("UPDATE V_Lib SET Status = 1 WHERE substr(Cat, 1, ?) = ?"),
             { all.size(), all });
         rawKeys(db,
             QStringLiteral("SELECT rowid FROM V_Lib WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
             { all.size(), all });
     });
-    report(QStringLiteral("select all (%1 items)").arg(shown), selectOurs, selectRaw);
+    ratios << report(QStringLiteral("select all (%1 items)").arg(shown), selectOurs, selectRaw);
 
     LibrarySearch search(LibraryKind::Video);
     SearchCriteria criteria;
     criteria.scope = all;
     int round = 0;
-    const double searchOurs = medianMs([&] {
+    const Timing searchOurs = medianMs([&] {
         LibrarySearch::reset(view.table());
         criteria.name = QStringLiteral("/videos/%1/").arg(round++ % 50);
         search.run(view.table(), criteria);
@@ -263,7 +285,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
     });
     round = 0;
-    const double searchRaw = medianMs([&] {
+    const Timing searchRaw = medianMs([&] {
         rawRun(db, QStringLiteral("UPDATE V_Lib SET Status1 = 0"), {});
         rawRun(db,
             QStringLiteral("UPDATE V_Lib SET Status1 = (instr(upper(File), upper(?)) > 0) "
@@ -271,7 +293,7 @@ int main(int argc, char **argv)
             { QStringLiteral("/videos/%1/").arg(round++ % 50), all, prefix.size(), prefix });
         rawKeys(db, QStringLiteral("SELECT rowid FROM V_Lib WHERE Status1 = 1 ORDER BY rowid"), {});
     });
-    report(QStringLiteral("search, reset before (name)"), searchOurs, searchRaw);
+    ratios << report(QStringLiteral("search, reset before (name)"), searchOurs, searchRaw);
 
     // The whole library in one view, in the thumbnail layout, scrolled
     // from top to bottom.
@@ -286,8 +308,14 @@ int main(int argc, char **argv)
         bar->setValue(v);
         QApplication::processEvents();
     }
+    const qint64 memoryKb = residentKb() - before;
     out() << "view of " << view.itemCount() << " items: scrolled in 200 steps in "
           << scrolling.elapsed() << " ms, thumbnails loaded " << form.itemModel().thumbnailLoads()
-          << ", page memory about " << (residentKb() - before) << " KiB\n";
+          << ", page memory about " << memoryKb << " KiB\n";
+    // No speed target is set for these operations: the line says what was
+    // measured.
+    out() << "library page on " << items
+          << " items, median time ours/raw SQL (spread): " << ratios.join(QStringLiteral(", "))
+          << "; page memory " << memoryKb << " KiB: no target\n";
     return 0;
 }

@@ -152,5 +152,12 @@ int main(int argc, char *argv[])
     std::printf(
         "gap at a switch: median %.1f ms, worst %.1f ms (target < 100 ms)\n", median(gaps), worst);
     std::printf("ratio worst gap / frame interval: %.2f\n", frame > 0 ? worst / frame : 0.0);
+    const bool complete = switches.size() == segments - 1 && gaps.size() == switches.size();
+    const double best = gaps.isEmpty() ? 0 : *std::min_element(gaps.begin(), gaps.end());
+    std::printf(
+        "sequential play, every switch gap under 100 ms: median %.1f ms (spread %.1f..%.1f) "
+        "over %lld of %d switches, frame interval %.1f ms: %s\n",
+        median(gaps), best, worst, static_cast<long long>(gaps.size()), segments - 1, frame,
+        complete && worst < 100.0 ? "met" : "missed");
     return switches.size() == segments - 1 ? 0 : 2;
 }

@@ -44,7 +44,14 @@ double cpuMs()
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
-bool crashTrials(int trials)
+// One part's outcome: whether it met its target, and its figures for the
+// final line.
+struct Part {
+    bool met = false;
+    QString figures;
+};
+
+Part crashTrials(int trials)
 {
     TestProgramFolder folder;
     QRandomGenerator rng(QRandomGenerator::global()->generate());
@@ -76,10 +83,16 @@ bool crashTrials(int trials)
                 "start completed the records: %s\n",
         static_cast<long long>(losses.size()), median(losses), qPrintable(spread(losses)), worst,
         recovered ? "yes" : qPrintable(error));
-    const bool met = allDecode && recovered && worst <= 2000;
-    std::printf(
-        "target every killed recording within 2 s of the kill: %s\n", met ? "met" : "missed");
-    return met;
+    Part part;
+    part.met = allDecode && recovered && worst <= 2000;
+    part.figures = QStringLiteral("%1 kills, loss median %2 ms (spread %3), worst %4 ms%5%6")
+                       .arg(losses.size())
+                       .arg(median(losses), 0, 'f', 0)
+                       .arg(spread(losses))
+                       .arg(worst, 0, 'f', 0)
+                       .arg(allDecode ? QString() : QStringLiteral(", a killed file failed"))
+                       .arg(recovered ? QString() : QStringLiteral(", records not completed"));
+    return part;
 }
 
 struct SyncRound {
@@ -107,7 +120,7 @@ SyncRound recordRound(bool sync, int seconds, const QString &dir, int round)
     return r;
 }
 
-bool syncCost(int rounds, int seconds)
+Part syncCost(int rounds, int seconds)
 {
     QTemporaryDir dir;
     QList<double> cpuWith, cpuWithout, dropWith, dropWithout;
@@ -126,10 +139,18 @@ bool syncCost(int rounds, int seconds)
                 "ratio %.3f; dropped frames median %.0f with, %.0f without\n",
         median(cpuWith), qPrintable(spread(cpuWith)), median(cpuWithout),
         qPrintable(spread(cpuWithout)), ratio, median(dropWith), median(dropWithout));
-    const bool met = ratio > 0 && ratio <= 1.10 && median(dropWith) <= median(dropWithout);
-    std::printf("target sync every 2 s costs at most 10%% CPU and drops no extra frames: %s\n",
-        met ? "met" : "missed");
-    return met;
+    Part part;
+    part.met = ratio > 0 && ratio <= 1.10 && median(dropWith) <= median(dropWithout);
+    part.figures = QStringLiteral("CPU ratio %1 (with %2 ms, spread %3; without %4 ms, spread "
+                                  "%5), dropped frames median %6 with, %7 without")
+                       .arg(ratio, 0, 'f', 3)
+                       .arg(median(cpuWith), 0, 'f', 0)
+                       .arg(spread(cpuWith))
+                       .arg(median(cpuWithout), 0, 'f', 0)
+                       .arg(spread(cpuWithout))
+                       .arg(median(dropWith), 0, 'f', 0)
+                       .arg(median(dropWithout), 0, 'f', 0);
+    return part;
 }
 
 } // namespace
@@ -153,10 +174,16 @@ int main(int argc, char *argv[])
         else if (args[i] == QLatin1String("--seconds"))
             seconds = std::max(1, args[i + 1].toInt());
     }
-    bool ok = true;
+    Part crash;
+    Part sync;
     if (trials > 0)
-        ok = crashTrials(trials) && ok;
+        crash = crashTrials(trials);
     if (rounds > 0)
-        ok = syncCost(rounds, seconds) && ok;
+        sync = syncCost(rounds, seconds);
+    const bool ok = (trials <= 0 || crash.met) && (rounds <= 0 || sync.met);
+    std::printf("every killed recording within 2 s of the kill: %s; syncing to disk every 2 s "
+                "costs at most 10%% CPU and drops no extra frames: %s: %s\n",
+        trials > 0 ? qPrintable(crash.figures) : "not run",
+        rounds > 0 ? qPrintable(sync.figures) : "not run", ok ? "met" : "missed");
     return ok ? 0 : 1;
 }

@@ -2,12 +2,14 @@
 //
 //   bench_startup            5 runs of each kind (about half a minute)
 //   bench_startup --full     30 runs of each kind
+//   bench_startup --runs N   N runs of each kind
 //
 // Each run is a fresh process of this program, offscreen, timed from the
 // process start until its window is shown (for Framewarden: until the loading
 // sequence has finished); the process then exits untimed. Kinds: a bare
 // QMainWindow, Framewarden's first run (no config.ini) and its normal run
-// (config.ini present, empty catalogue).
+// (config.ini present, empty catalogue); each kind without and with the
+// simulated devices (FRAMEWARDEN_SIMULATED_DEVICES=0 and 1).
 
 #include "app/DialogPresenter.h"
 #include "app/StartAhead.h"
@@ -107,11 +109,13 @@ int childShell(QApplication &app, StartAhead &ahead, const QString &folder, bool
     return app.exec();
 }
 
-double timeChild(const QStringList &args)
+double timeChild(const QStringList &args, bool simulatedDevices)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("FRAMEWARDEN_SIMULATED_DEVICES"),
+        simulatedDevices ? QStringLiteral("1") : QStringLiteral("0"));
     p.setProcessEnvironment(env);
     p.setReadChannel(QProcess::StandardOutput);
     QElapsedTimer t;
@@ -153,33 +157,94 @@ double median(QList<double> v)
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
+// The middle half of the values: their first and third quartiles.
+QString quartiles(QList<double> v, const char *format)
+{
+    std::sort(v.begin(), v.end());
+    if (v.isEmpty())
+        return QStringLiteral("-");
+    return QString::asprintf(format, v.at(v.size() / 4)) + QStringLiteral("..")
+        + QString::asprintf(format, v.at((v.size() * 3) / 4));
+}
+
+// One mode's runs: the bare window's and Framewarden's, started alternately.
+struct Mode {
+    const char *name;
+    bool simulatedDevices;
+    QList<double> bare, first, normal;
+    QList<double> firstRatio, normalRatio;
+};
+
+// One round of a mode on a fresh copy of the program folder: the bare
+// window, the first run (no config.ini), then the normal run.
+bool runRound(Mode &mode)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    if (!copyProgramFolder(folder)) {
+        std::fprintf(stderr, "cannot copy the program folder %s\n", FW_PROGRAM_DIR);
+        return false;
+    }
+    const bool sim = mode.simulatedDevices;
+    const double bare = timeChild({ QStringLiteral("--child-bare") }, sim);
+    const double first = timeChild({ QStringLiteral("--child-first"), folder }, sim);
+    // The first run's Apply wrote config.ini: the next start is a normal one.
+    if (first >= 0 && !QFile::exists(folder + QStringLiteral("config.ini"))) {
+        std::fprintf(stderr, "first run wrote no config.ini\n");
+        return false;
+    }
+    const double normal = timeChild({ QStringLiteral("--child-normal"), folder }, sim);
+    if (bare <= 0 || first < 0 || normal < 0)
+        return false;
+    mode.bare << bare;
+    mode.first << first;
+    mode.normal << normal;
+    mode.firstRatio << first / bare;
+    mode.normalRatio << normal / bare;
+    return true;
+}
+
 int driver(int runs)
 {
-    QList<double> bare, first, normal;
+    Mode modes[] = { { "without simulated devices", false, {}, {}, {}, {}, {} },
+        { "with simulated devices", true, {}, {}, {}, {}, {} } };
     for (int i = 0; i < runs; ++i) {
-        QTemporaryDir dir;
-        const QString folder = dir.path() + QLatin1Char('/');
-        if (!copyProgramFolder(folder)) {
-            std::fprintf(stderr, "cannot copy the program folder %s\n", FW_PROGRAM_DIR);
-            return 1;
-        }
-        bare << timeChild({ QStringLiteral("--child-bare") });
-        first << timeChild({ QStringLiteral("--child-first"), folder });
-        // The first run's Apply wrote config.ini: the next start is a normal one.
-        if (!QFile::exists(folder + QStringLiteral("config.ini"))) {
-            std::fprintf(stderr, "first run wrote no config.ini\n");
-            return 1;
-        }
-        normal << timeChild({ QStringLiteral("--child-normal"), folder });
-        if (bare.last() < 0 || first.last() < 0 || normal.last() < 0)
-            return 1;
+        // The two modes take turns in opposite order, so that a load that
+        // comes or goes while measuring falls on both alike.
+        for (int m = 0; m < 2; ++m)
+            if (!runRound(modes[(i + m) % 2]))
+                return 1;
     }
-    const double b = median(bare), f = median(first), n = median(normal);
-    std::printf("runs per kind: %d (median wall time, process start to window shown)\n", runs);
-    std::printf("bare Qt window:           %8.1f ms\n", b);
-    std::printf("Framewarden first run:    %8.1f ms   ratio %.2fx\n", f, f / b);
-    std::printf("Framewarden normal run:   %8.1f ms   ratio %.2fx\n", n, n / b);
-    std::printf("target: at most 3.00x\n");
+    std::printf("runs per kind: %d (wall time, process start to window shown; medians, the "
+                "middle half of the runs in brackets)\n",
+        runs);
+    // The bare window does not depend on the devices: both modes' bare runs
+    // together are the reference.
+    const QList<double> allBare = modes[0].bare + modes[1].bare;
+    const double b = median(allBare);
+    std::printf(
+        "bare Qt window, both modes:  %7.1f ms (%s)\n", b, qPrintable(quartiles(allBare, "%.1f")));
+    bool met = true;
+    QStringList summary;
+    for (const Mode &m : modes) {
+        const double f = median(m.first), n = median(m.normal);
+        std::printf("%s:\n", m.name);
+        std::printf("  bare Qt window:          %7.1f ms (%s)\n", median(m.bare),
+            qPrintable(quartiles(m.bare, "%.1f")));
+        std::printf("  Framewarden normal run:  %7.1f ms (%s)  ratio %.2fx (per run %.2fx, %s)\n",
+            n, qPrintable(quartiles(m.normal, "%.1f")), n / b, median(m.normalRatio),
+            qPrintable(quartiles(m.normalRatio, "%.2f")));
+        std::printf("  Framewarden first run:   %7.1f ms (%s)  ratio %.2fx (per run %.2fx, %s)\n",
+            f, qPrintable(quartiles(m.first, "%.1f")), f / b, median(m.firstRatio),
+            qPrintable(quartiles(m.firstRatio, "%.2f")));
+        met = met && n / b <= 3.0 && f / b <= 3.0;
+        summary << QString::asprintf("%s %.2fx/%.2fx (per run %s/%s)", m.name, n / b, f / b,
+            qPrintable(quartiles(m.normalRatio, "%.2f")),
+            qPrintable(quartiles(m.firstRatio, "%.2f")));
+    }
+    std::printf("start-up at most 3.00x a bare Qt window, normal/first run, median of %d: %s: "
+                "%s\n",
+        runs, qPrintable(summary.join(QStringLiteral(", "))), met ? "met" : "missed");
     return 0;
 }
 
@@ -200,5 +265,8 @@ int main(int argc, char *argv[])
         return childShell(app, ahead, folder, mode == QStringLiteral("--child-first"));
     }
     QCoreApplication app(argc, argv);
-    return driver(mode == QStringLiteral("--full") ? 30 : 5);
+    int runs = mode == QStringLiteral("--full") ? 30 : 5;
+    if (mode == QStringLiteral("--runs") && argc > 2)
+        runs = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
+    return driver(runs);
 }

@@ -108,8 +108,9 @@ int main(int argc, char *argv[])
         "ratio %.2f (spread %.2f)\n",
         median(idle), spread(idle), median(scan), spread(scan), r, spread(ratio));
     const bool met = s < 30.0 && r >= 0.8;
-    std::printf("target: full 1-255 scan under 30 s with the preview live (>= 80 %% of its idle "
-                "rate): %s\n",
-        met ? "met" : "missed");
+    std::printf("TV scan of 1-255 under 30 s with the preview live (>= 80 %% of its idle rate): "
+                "scan median %.1f s (spread %.1f s), preview ratio median %.2f (spread %.2f), "
+                "%d runs: %s\n",
+        s, spread(seconds), r, spread(ratio), runs, met ? "met" : "missed");
     return 0;
 }

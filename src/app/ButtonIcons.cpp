@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QStyle>
@@ -75,15 +76,40 @@ QIcon glyphIcon(const QString &glyph, const QPalette &palette)
     return QIcon(pixmap);
 }
 
-QIcon iconFor(const ButtonIcon &b, const QWidget &button)
-{
-    const QString theme = QLatin1String(b.theme);
-    if (QIcon::hasThemeIcon(theme))
-        return QIcon::fromTheme(theme);
-    if (b.standard != kNone)
-        return button.style()->standardIcon(QStyle::StandardPixmap(b.standard), nullptr, &button);
-    return glyphIcon(QString::fromUtf8(b.glyph), button.palette());
-}
+// Icons made once per apply(): the video and picture pages share most of
+// them, and reading a style's icon files is not free.
+class IconCache {
+public:
+    QIcon iconFor(const ButtonIcon &b, const QWidget &button)
+    {
+        const QString theme = QLatin1String(b.theme);
+        if (!m_hasTheme.contains(theme))
+            m_hasTheme.insert(theme, QIcon::hasThemeIcon(theme));
+        if (m_hasTheme.value(theme))
+            return QIcon::fromTheme(theme);
+        if (b.standard != kNone) {
+            const auto key = std::make_pair(button.style(), b.standard);
+            auto it = m_standard.find(key);
+            if (it == m_standard.end())
+                it = m_standard.insert(key,
+                    button.style()->standardIcon(
+                        QStyle::StandardPixmap(b.standard), nullptr, &button));
+            return *it;
+        }
+        const QString glyph = QString::fromUtf8(b.glyph);
+        const QRgb colour = button.palette().color(QPalette::ButtonText).rgba();
+        const QString key = glyph + QLatin1Char('\n') + QString::number(colour);
+        auto it = m_glyphs.find(key);
+        if (it == m_glyphs.end())
+            it = m_glyphs.insert(key, glyphIcon(glyph, button.palette()));
+        return *it;
+    }
+
+private:
+    QHash<QString, bool> m_hasTheme;
+    QHash<std::pair<const QStyle *, int>, QIcon> m_standard;
+    QHash<QString, QIcon> m_glyphs;
+};
 
 void useDesktopTheme()
 {
@@ -97,9 +123,9 @@ void useDesktopTheme()
         }
 }
 
-void iconOnly(QToolButton *button, const ButtonIcon &b)
+void iconOnly(QToolButton *button, const ButtonIcon &b, IconCache &icons)
 {
-    button->setIcon(iconFor(b, *button));
+    button->setIcon(icons.iconFor(b, *button));
     button->setIconSize(QSize(20, 20));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     const QString caption = button->text();
@@ -117,10 +143,14 @@ void iconOnly(QToolButton *button, const ButtonIcon &b)
 void ButtonIcons::apply(QWidget &window)
 {
     useDesktopTheme();
+    QHash<QString, const ButtonIcon *> byName;
     for (const ButtonIcon &b : kIcons) {
         const QString name = QLatin1String(b.name);
-        for (const QString &n : { name, pictureName(name) })
-            for (QToolButton *button : window.findChildren<QToolButton *>(n))
-                iconOnly(button, b);
+        byName.insert(name, &b);
+        byName.insert(pictureName(name), &b);
     }
+    IconCache icons;
+    for (QToolButton *button : window.findChildren<QToolButton *>())
+        if (const ButtonIcon *b = byName.value(button->objectName()))
+            iconOnly(button, *b, icons);
 }

@@ -3,6 +3,8 @@
 #include "app/PreferencesForm.h"
 #include "app/ShellForm.h"
 #include "app/TForm_Splash.h"
+#include "capture/engine/CaptureEngine.h"
+#include "capture/ui/RecorderForm.h"
 #include "core/IniFile.h"
 #include "database/Catalogue.h"
 
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolButton>
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -281,6 +284,81 @@ private slots:
         QVERIFY(window.terminationRequested());
         QCOMPARE(presenter.texts(), QStringList { window.messages().text("MSG0001") });
         QCOMPARE(presenter.shown.first().kind, DialogKind::Warning);
+    }
+
+    // Both libraries' buttons show icons, named by their captions; the two
+    // pages' buttons look alike.
+    void buttonsShowIcons()
+    {
+        TestProgramFolder folder;
+        writeFile(folder.filePath("config.ini"), "[GENERAL]\n");
+        ShellRun run(folder);
+        for (const char *n : { "SB_VDelete", "SB_iDelete", "SB_VSearch", "SB_iSearch",
+                 "SB_VSelectAll", "SB_iSelectAll", "SB_VEmpty", "SB_iEmpty" }) {
+            auto *button = run.c<QToolButton>(n);
+            QVERIFY2(button, n);
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            QVERIFY2(!button->icon().isNull(), n);
+            QVERIFY2(!button->accessibleName().isEmpty(), n);
+        }
+        for (const char *n : { "Delete", "Search", "SelectAll", "Empty" }) {
+            const QIcon video = run.c<QToolButton>(qPrintable(QString("SB_V") + n))->icon();
+            const QIcon picture = run.c<QToolButton>(qPrintable(QString("SB_i") + n))->icon();
+            QCOMPARE(picture.pixmap(20, 20).toImage(), video.pixmap(20, 20).toImage());
+        }
+    }
+
+    // The start with the real engines and the simulated devices: the lists
+    // name every device, the saved device stays chosen with its inputs, and
+    // no device is opened to read them.
+    void savedDeviceAndItsInputsWithoutOpeningIt_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::newRow("camera") << 0 << QStringList { "Moving picture", "Still picture" };
+        QTest::newRow("TV card") << 1 << QStringList { "Camera", "Television" };
+    }
+    void savedDeviceAndItsInputsWithoutOpeningIt()
+    {
+        QFETCH(int, device);
+        QFETCH(QStringList, inputs);
+        TestProgramFolder folder;
+        writeFile(folder.filePath("config.ini"),
+            "[DEVICE SETTING]\nVideo Device=" + QByteArray::number(device)
+                + "\nVideo Input Index=1\nAudio Device=0\n");
+        ScriptedPresenter presenter;
+        SessionSecretStore secrets;
+        MainWindowSetup setup;
+        setup.programFolder = folder.path();
+        setup.presenter = &presenter;
+        setup.secrets = &secrets;
+        TFormMain window(setup);
+        QVERIFY(window.recorderForm());
+        CaptureEngine &engine = window.recorderForm()->engine();
+        QSignalSpy opened(&engine, &CaptureEngine::ConnectedChanged);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isLoaded(), 20000);
+
+        auto items = [&window](const char *name) {
+            QStringList out;
+            auto *box = window.control<QComboBox>(QLatin1String(name));
+            for (int i = 0; box && i < box->count(); ++i)
+                out << box->itemText(i);
+            return out;
+        };
+        QCOMPARE(items("LCBox_VideoDevice").mid(0, 3),
+            QStringList({ "Framewarden Test Camera", "Framewarden Test TV Card",
+                "Framewarden Test Camcorder" }));
+        QCOMPARE(items("LCBox_AudioDevice").value(0), QString("Framewarden Test Microphone"));
+        QCOMPARE(window.control<QComboBox>("LCBox_VideoDevice")->currentIndex(), device);
+        QCOMPARE(engine.VideoDeviceIndex(), device);
+        QCOMPARE(items("LCBox_VideoInput"), inputs);
+        QCOMPARE(items("LCBox_VideoInput1"), inputs);
+        QCOMPARE(window.control<QComboBox>("LCBox_VideoInput")->currentIndex(), 1);
+        QCOMPARE(items("LCBox_AudioInput"), QStringList({ "Tone", "Silence" }));
+        QCOMPARE(opened.count(), 0);
+        QVERIFY(!engine.Connected());
+        QVERIFY(presenter.texts().isEmpty());
     }
 
     void splashBanner()

@@ -251,10 +251,14 @@ void RecorderForm::selectDevice(bool video)
     }
     if (inputs)
         inputs->clear();
-    // The input names are readable only while connected.
-    if (!m_engine.Connected())
+    // The device list already names each device's inputs: the device is
+    // opened to read them only when the list has none for it (opening a
+    // camera just to read its inputs starts and stops its stream).
+    int count = video ? m_engine.GetVideoInputCount() : m_engine.GetAudioInputCount();
+    if (count == 0 && !m_engine.Connected()) {
         m_engine.SetConnected(true);
-    const int count = video ? m_engine.GetVideoInputCount() : m_engine.GetAudioInputCount();
+        count = video ? m_engine.GetVideoInputCount() : m_engine.GetAudioInputCount();
+    }
     if (inputs)
         fillInputs(inputs, number, count, video);
     QStringList names;
