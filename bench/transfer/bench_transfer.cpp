@@ -4,6 +4,7 @@
 #include "core/DatabasePassword.h"
 #include "database/Catalogue.h"
 #include "database/FileTransfer.h"
+#include "transfer/ImportRecords.h"
 #include "transfer/ImportRow.h"
 #include "transfer/PictureImportRun.h"
 #include "transfer/VideoImportRun.h"
@@ -149,17 +150,20 @@ struct Bench {
         return { ours, vips };
     }
 
-    // Megabytes per second of our import and of cp, taking turns at going
-    // first. Neither forces the copy onto the disk; each starts with the
-    // source in the page cache and no write-back of an earlier copy under way.
-    std::pair<double, double> video(CaptureEngine &engine, const ImportRow &row, bool cpFirst)
+    // Megabytes per second of our import and of cp, each done twice in the
+    // order ours, cp, cp, ours: a copy made right after another one is often
+    // slower here, and this way both sides meet that equally. Neither forces
+    // the copy onto the disk; each starts with the source in the page cache
+    // and no write-back of an earlier copy under way.
+    std::pair<double, double> video(CaptureEngine &engine, const ImportRow &row)
     {
         const QString out
             = work.filePath(QStringLiteral("vid%1/").arg(QRandomGenerator::global()->generate()));
         QDir().mkpath(out);
         const double mb = QFileInfo(row.fullName).size() / 1e6;
-        double ours = 0;
-        double cp = 0;
+        double oursSeconds = 0;
+        double cpSeconds = 0;
+        bool ok = true;
         auto importing = [&] {
             VideoImportRun importRun(engine, catalogue.KT_VLIB());
             flushDisk();
@@ -167,28 +171,28 @@ struct Bench {
             t.start();
             importRun.start({ row }, {}, out);
             wait(&importRun);
-            ours = mb / (t.nsecsElapsed() / 1e9);
+            oursSeconds += t.nsecsElapsed() / 1e9;
         };
-        auto copying = [&] {
+        auto copying = [&](const QString &name) {
             flushDisk();
             QElapsedTimer t;
             t.start();
-            if (run(QStringLiteral("cp"), { row.fullName, out + QStringLiteral("cp.avi") }))
-                cp = mb / (t.nsecsElapsed() / 1e9);
+            ok = run(QStringLiteral("cp"), { row.fullName, out + name }) && ok;
+            cpSeconds += t.nsecsElapsed() / 1e9;
         };
-        if (cpFirst) {
-            copying();
-            importing();
-        } else {
-            importing();
-            copying();
-        }
+        importing();
+        copying(QStringLiteral("cp1.avi"));
+        copying(QStringLiteral("cp2.avi"));
+        importing();
+        const double ours = 2 * mb / oursSeconds;
+        const double cp = ok ? 2 * mb / cpSeconds : 0;
         QDir(out).removeRecursively();
         return { ours, cp };
     }
 
-    // The steps of one video import taken one by one: the copy, and the
-    // engine's look at the source (what it costs and how much it reads).
+    // The steps of one video import taken one by one: the copy, the
+    // engine's look at the source (what it costs and how much it reads) and
+    // the record's commit to the catalogue right after the copy.
     void videoSteps(CaptureEngine &engine, const QString &file)
     {
         const QString out = work.filePath(QStringLiteral("steps/"));
@@ -200,6 +204,12 @@ struct Bench {
         FileTransfer::copy(file, out + QStringLiteral("copy.avi"), &error, {}, nullptr,
             FileTransfer::Durability::Cached);
         const double copyMs = t.nsecsElapsed() / 1e6;
+        ImportRecords::Video record;
+        record.file = out + QStringLiteral("copy.avi");
+        t.restart();
+        ImportRecords::appendVideo(catalogue.KT_VLIB(), ImportRow::fromFile(QFileInfo(file)),
+            record, QDateTime::currentDateTime());
+        const double recordMs = t.nsecsElapsed() / 1e6;
         QList<double> ms;
         const qint64 readBefore = bytesRead();
         auto step = [&](auto &&f) {
@@ -219,11 +229,12 @@ struct Bench {
         });
         step([&] { engine.PlayerClose(); });
         const double readMb = (bytesRead() - readBefore) / 1e6;
-        std::printf("video import steps (%.0f MB file): copy %.0f ms; probe: open %.0f ms, length "
+        std::printf("video import steps (%.0f MB file): copy %.0f ms, record %.0f ms; probe: open "
+                    "%.0f ms, length "
                     "%.0f ms, seek %.0f ms, frame %.0f ms, close %.0f ms, read %.1f MB "
                     "(length %d ms, %dx%d, frame %s)\n",
-            QFileInfo(file).size() / 1e6, copyMs, ms[0], ms[1], ms[2], ms[3], ms[4], readMb, length,
-            width, height, frame.isNull() ? "missing" : "taken");
+            QFileInfo(file).size() / 1e6, copyMs, recordMs, ms[0], ms[1], ms[2], ms[3], ms[4],
+            readMb, length, width, height, frame.isNull() ? "missing" : "taken");
         QDir(out).removeRecursively();
     }
 
@@ -393,8 +404,7 @@ int main(int argc, char **argv)
         std::printf("pictures run %d: ours %.1f/s, vipsthumbnail %.1f/s\n", r + 1, ours, vips);
         if (vips > 0)
             pictures.ratio.values << ours / vips;
-        const auto [oursMb, cpMb]
-            = bench.video(engine, ImportRow::fromFile(QFileInfo(big)), r % 2 == 1);
+        const auto [oursMb, cpMb] = bench.video(engine, ImportRow::fromFile(QFileInfo(big)));
         std::printf(
             "video run %d: ours %.0f MB/s, cp %.0f MB/s (neither syncs)\n", r + 1, oursMb, cpMb);
         if (cpMb > 0)
