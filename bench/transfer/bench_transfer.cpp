@@ -3,6 +3,8 @@
 #include "capture/engine/CaptureEngine.h"
 #include "core/DatabasePassword.h"
 #include "database/Catalogue.h"
+#include "database/FileTransfer.h"
+#include "transfer/ImportRecords.h"
 #include "transfer/ImportRow.h"
 #include "transfer/PictureImportRun.h"
 #include "transfer/VideoImportRun.h"
@@ -52,6 +54,25 @@ bool run(const QString &program, const QStringList &args, int timeoutMs = 360000
     p.start(program, args);
     return p.waitForFinished(timeoutMs) && p.exitStatus() == QProcess::NormalExit
         && p.exitCode() == 0;
+}
+
+// Bytes this process has read so far (through read(2) and its kin).
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : io.readAll().split('\n'))
+        if (l.startsWith("rchar:"))
+            return l.mid(6).trimmed().toLongLong();
+    return 0;
+}
+
+// Writes everything the system holds back to the disk (not timed), so each
+// timed copy starts with no write-back of an earlier one under way.
+void flushDisk()
+{
+    run(QStringLiteral("sync"), {});
 }
 
 double cpuSeconds(int who)
@@ -129,26 +150,121 @@ struct Bench {
         return { ours, vips };
     }
 
+    // Megabytes per second of our import and of cp, each done twice in the
+    // order ours, cp, cp, ours: a copy made right after another one is often
+    // slower here, and this way both sides meet that equally. Neither forces
+    // the copy onto the disk; each starts with the source in the page cache
+    // and no write-back of an earlier copy under way.
     std::pair<double, double> video(CaptureEngine &engine, const ImportRow &row)
     {
         const QString out
             = work.filePath(QStringLiteral("vid%1/").arg(QRandomGenerator::global()->generate()));
         QDir().mkpath(out);
         const double mb = QFileInfo(row.fullName).size() / 1e6;
-        VideoImportRun importRun(engine, catalogue.KT_VLIB());
-        QElapsedTimer t;
-        t.start();
-        importRun.start({ row }, {}, out);
-        wait(&importRun);
-        const double ours = mb / (t.nsecsElapsed() / 1e9);
-        t.restart();
-        const bool ok = run(QStringLiteral("cp"), { row.fullName, out + QStringLiteral("cp.avi") });
-        const double cp = ok ? mb / (t.nsecsElapsed() / 1e9) : 0;
+        double oursSeconds = 0;
+        double cpSeconds = 0;
+        bool ok = true;
+        auto importing = [&] {
+            VideoImportRun importRun(engine, catalogue.KT_VLIB());
+            flushDisk();
+            QElapsedTimer t;
+            t.start();
+            importRun.start({ row }, {}, out);
+            wait(&importRun);
+            oursSeconds += t.nsecsElapsed() / 1e9;
+        };
+        auto copying = [&](const QString &name) {
+            flushDisk();
+            QElapsedTimer t;
+            t.start();
+            ok = run(QStringLiteral("cp"), { row.fullName, out + name }) && ok;
+            cpSeconds += t.nsecsElapsed() / 1e9;
+        };
+        importing();
+        copying(QStringLiteral("cp1.avi"));
+        copying(QStringLiteral("cp2.avi"));
+        importing();
+        const double ours = 2 * mb / oursSeconds;
+        const double cp = ok ? 2 * mb / cpSeconds : 0;
         QDir(out).removeRecursively();
         return { ours, cp };
     }
 
-    std::pair<double, double> recompress(CaptureEngine &engine, const QString &source)
+    // The steps of one video import taken one by one: the copy, the
+    // engine's look at the source (what it costs and how much it reads) and
+    // the record's commit to the catalogue right after the copy.
+    void videoSteps(CaptureEngine &engine, const QString &file)
+    {
+        const QString out = work.filePath(QStringLiteral("steps/"));
+        QDir().mkpath(out);
+        flushDisk();
+        QElapsedTimer t;
+        t.start();
+        QString error;
+        FileTransfer::copy(file, out + QStringLiteral("copy.avi"), &error, {}, nullptr,
+            FileTransfer::Durability::Cached);
+        const double copyMs = t.nsecsElapsed() / 1e6;
+        ImportRecords::Video record;
+        record.file = out + QStringLiteral("copy.avi");
+        t.restart();
+        ImportRecords::appendVideo(catalogue.KT_VLIB(), ImportRow::fromFile(QFileInfo(file)),
+            record, QDateTime::currentDateTime());
+        const double recordMs = t.nsecsElapsed() / 1e6;
+        QList<double> ms;
+        const qint64 readBefore = bytesRead();
+        auto step = [&](auto &&f) {
+            t.restart();
+            f();
+            ms << t.nsecsElapsed() / 1e6;
+        };
+        int length = 0, width = 0, height = 0;
+        QImage frame;
+        engine.PlayerSetMute(true);
+        step([&] { engine.PlayerOpen(file); });
+        step([&] { length = engine.PlayerGetLenMS(); });
+        step([&] { engine.PlayerSetPos(3000); });
+        step([&] {
+            engine.PlayerGetVideoSize(width, height);
+            frame = engine.CurrentFrame();
+        });
+        step([&] { engine.PlayerClose(); });
+        const double readMb = (bytesRead() - readBefore) / 1e6;
+        std::printf("video import steps (%.0f MB file): copy %.0f ms, record %.0f ms; probe: open "
+                    "%.0f ms, length "
+                    "%.0f ms, seek %.0f ms, frame %.0f ms, close %.0f ms, read %.1f MB "
+                    "(length %d ms, %dx%d, frame %s)\n",
+            QFileInfo(file).size() / 1e6, copyMs, recordMs, ms[0], ms[1], ms[2], ms[3], ms[4],
+            readMb, length, width, height, frame.isNull() ? "missing" : "taken");
+        QDir(out).removeRecursively();
+    }
+
+    // CPU seconds of one gst-launch-1.0 process that starts GStreamer and
+    // runs an empty pipeline: what the reference pays before transcoding.
+    double launchCpu()
+    {
+        Figures cpu;
+        for (int i = 0; i < 3; ++i) {
+            const double before = cpuSeconds(RUSAGE_CHILDREN);
+            run(QStringLiteral("gst-launch-1.0"),
+                { QStringLiteral("-q"), QStringLiteral("fakesrc"), QStringLiteral("num-buffers=1"),
+                    QStringLiteral("!"), QStringLiteral("fakesink") });
+            cpu.values << cpuSeconds(RUSAGE_CHILDREN) - before;
+        }
+        return cpu.median();
+    }
+
+    // CPU seconds of our recompression and of the same transcode (decoder,
+    // colour conversion to I420, Motion JPEG at quality 80, AVI) by
+    // gst-launch-1.0, less its start-up: ours runs in a program that has
+    // GStreamer loaded. Sizes of both outputs, to show they are alike.
+    struct Recompression {
+        double ours = 0;
+        double reference = 0;
+        qint64 oursBytes = 0;
+        qint64 referenceBytes = 0;
+    };
+    Recompression recompress(
+        CaptureEngine &engine, const QString &source, double startup, bool referenceFirst)
     {
         const QString out
             = work.filePath(QStringLiteral("rec%1/").arg(QRandomGenerator::global()->generate()));
@@ -156,35 +272,67 @@ struct Bench {
         engine.SetVideoCodecIndex(0);
         engine.SetAudioCodecIndex(0);
         engine.SetVideoCodecQuality(80);
-        const double before = cpuSeconds(RUSAGE_SELF);
-        QEventLoop loop;
-        QObject::connect(&engine, &CaptureEngine::OnRecompressCompleted, &loop, &QEventLoop::quit);
-        if (engine.Recompress(source, out + QStringLiteral("ours.avi")))
-            loop.exec();
-        const double ours = cpuSeconds(RUSAGE_SELF) - before;
-        const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
-        run(QStringLiteral("gst-launch-1.0"),
-            { QStringLiteral("-q"), QStringLiteral("filesrc"), QStringLiteral("location=") + source,
-                QStringLiteral("!"), QStringLiteral("decodebin"), QStringLiteral("!"),
-                QStringLiteral("videoconvert"), QStringLiteral("!"), QStringLiteral("jpegenc"),
-                QStringLiteral("quality=80"), QStringLiteral("!"), QStringLiteral("avimux"),
-                QStringLiteral("!"), QStringLiteral("filesink"),
-                QStringLiteral("location=") + out + QStringLiteral("ref.avi") });
-        const double ref = cpuSeconds(RUSAGE_CHILDREN) - childBefore;
+        flushDisk(); // the video copies' write-back would compete for the CPU
+        Recompression r;
+        auto ours = [&] {
+            const double before = cpuSeconds(RUSAGE_SELF);
+            QEventLoop loop;
+            QObject::connect(
+                &engine, &CaptureEngine::OnRecompressCompleted, &loop, &QEventLoop::quit);
+            if (engine.Recompress(source, out + QStringLiteral("ours.avi")))
+                loop.exec();
+            r.ours = cpuSeconds(RUSAGE_SELF) - before;
+        };
+        auto reference = [&] {
+            const double before = cpuSeconds(RUSAGE_CHILDREN);
+            run(QStringLiteral("gst-launch-1.0"),
+                { QStringLiteral("-q"), QStringLiteral("filesrc"),
+                    QStringLiteral("location=") + source, QStringLiteral("!"),
+                    QStringLiteral("decodebin"), QStringLiteral("!"),
+                    QStringLiteral("videoconvert"), QStringLiteral("!"),
+                    QStringLiteral("video/x-raw,format=I420"), QStringLiteral("!"),
+                    QStringLiteral("jpegenc"), QStringLiteral("quality=80"), QStringLiteral("!"),
+                    QStringLiteral("avimux"), QStringLiteral("!"), QStringLiteral("filesink"),
+                    QStringLiteral("location=") + out + QStringLiteral("ref.avi") });
+            r.reference = cpuSeconds(RUSAGE_CHILDREN) - before - startup;
+        };
+        // Alternating which goes first, so that neither always meets the
+        // other users' load at the same moment.
+        if (referenceFirst) {
+            reference();
+            ours();
+        } else {
+            ours();
+            reference();
+        }
+        r.oursBytes = QFileInfo(out + QStringLiteral("ours.avi")).size();
+        r.referenceBytes = QFileInfo(out + QStringLiteral("ref.avi")).size();
         QDir(out).removeRecursively();
-        return { ours, ref };
+        return r;
     }
 };
 
-void line(const char *what, const Figures &ratio, double target, bool atLeast, bool *all)
-{
-    const double m = ratio.median();
-    const bool met = atLeast ? m >= target : m <= target;
-    *all = *all && met;
-    std::printf("%-34s ratio median %.2f (spread %s), target %s %.1f: %s\n", what, m,
-        qPrintable(ratio.spread()), atLeast ? ">=" : "<=", target, met ? "met" : "missed");
-    std::fflush(stdout);
-}
+struct Target {
+    const char *name;
+    Figures ratio;
+    double limit;
+    bool atLeast;
+    bool met() const
+    {
+        const double m = ratio.median();
+        return !ratio.values.isEmpty() && (atLeast ? m >= limit : m <= limit);
+    }
+    QString text() const
+    {
+        return QStringLiteral("%1 %2 (spread %3, target %4 %5) %6")
+            .arg(QLatin1String(name))
+            .arg(ratio.median(), 0, 'f', 2)
+            .arg(ratio.spread())
+            .arg(QLatin1String(atLeast ? ">=" : "<="))
+            .arg(limit, 0, 'f', 1)
+            .arg(QLatin1String(met() ? "met" : "missed"));
+    }
+};
 
 } // namespace
 
@@ -221,7 +369,7 @@ int main(int argc, char **argv)
     const QString big = bench.work.filePath(QStringLiteral("big.avi"));
     if (!run(QStringLiteral("gst-launch-1.0"),
             { QStringLiteral("-q"), QStringLiteral("videotestsrc"),
-                QStringLiteral("num-buffers=300"), QStringLiteral("!"),
+                QStringLiteral("num-buffers=%1").arg(full ? 750 : 300), QStringLiteral("!"),
                 QStringLiteral("video/x-raw,width=640,height=480,framerate=25/1"),
                 QStringLiteral("!"), QStringLiteral("jpegenc"), QStringLiteral("!"),
                 QStringLiteral("avimux"), QStringLiteral("!"), QStringLiteral("filesink"),
@@ -242,26 +390,39 @@ int main(int argc, char **argv)
     }
 
     CaptureEngine engine;
-    Figures pictureRatio, videoRatio, cpuRatio;
+    bench.videoSteps(engine, big);
+    // One recompression before the runs, so that ours does not pay for
+    // loading the plugins that the reference's start-up pays for.
+    const double startup = bench.launchCpu();
+    bench.recompress(engine, clip, startup, false);
+    std::printf("gst-launch-1.0 start-up: %.3f s CPU, taken off each reference figure\n", startup);
+    Target pictures { "picture import/vipsthumbnail", {}, 0.5, true };
+    Target video { "video import (copy)/cp", {}, 0.8, true };
+    Target cpu { "recompression CPU/gst-launch", {}, 1.2, false };
     for (int r = 0; r < bench.runs; ++r) {
         const auto [ours, vips] = bench.pictures(rows, files, photos);
         std::printf("pictures run %d: ours %.1f/s, vipsthumbnail %.1f/s\n", r + 1, ours, vips);
         if (vips > 0)
-            pictureRatio.values << ours / vips;
+            pictures.ratio.values << ours / vips;
         const auto [oursMb, cpMb] = bench.video(engine, ImportRow::fromFile(QFileInfo(big)));
-        std::printf("video run %d: ours %.0f MB/s, cp %.0f MB/s\n", r + 1, oursMb, cpMb);
-        if (cpMb > 0)
-            videoRatio.values << oursMb / cpMb;
-        const auto [oursCpu, refCpu] = bench.recompress(engine, clip);
         std::printf(
-            "recompress run %d: ours %.2f s CPU, gst-launch %.2f s CPU\n", r + 1, oursCpu, refCpu);
-        if (refCpu > 0)
-            cpuRatio.values << oursCpu / refCpu;
+            "video run %d: ours %.0f MB/s, cp %.0f MB/s (neither syncs)\n", r + 1, oursMb, cpMb);
+        if (cpMb > 0)
+            video.ratio.values << oursMb / cpMb;
+        // Three pairs a run: a transcode is short, and the CPU time of two
+        // processes on a shared machine varies more than the work does.
+        for (int pair = 0; pair < 3; ++pair) {
+            const auto rec = bench.recompress(engine, clip, startup, pair % 2 == 1);
+            std::printf("recompress run %d.%d: ours %.2f s CPU, gst-launch %.2f s CPU; output "
+                        "%.2f MB, reference %.2f MB\n",
+                r + 1, pair + 1, rec.ours, rec.reference, rec.oursBytes / 1e6,
+                rec.referenceBytes / 1e6);
+            if (rec.reference > 0 && rec.oursBytes > 0 && rec.referenceBytes > 0)
+                cpu.ratio.values << rec.ours / rec.reference;
+        }
     }
-    bool all = true;
-    line("picture import / vipsthumbnail", pictureRatio, 0.5, true, &all);
-    line("video import / cp", videoRatio, 0.8, true, &all);
-    line("recompression CPU / gst-launch", cpuRatio, 1.2, false, &all);
-    std::printf("import and export speed targets: %s\n", all ? "met" : "missed");
+    const bool all = pictures.met() && video.met() && cpu.met();
+    std::printf("import speed: %s; %s; %s: %s\n", qPrintable(pictures.text()),
+        qPrintable(video.text()), qPrintable(cpu.text()), all ? "met" : "missed");
     return 0;
 }

@@ -88,6 +88,26 @@ void linkDecoded(GstElement *, GstPad *pad, gpointer data)
         gst_pad_link(pad, target);
 }
 
+// The recorder's queues hold seconds of pictures to ride out a slow disk
+// while a camera keeps sending. A file waits for the encoder instead, so a
+// few buffers are enough: deeper queues only let the decoder run ahead into
+// fresh memory (hundreds of megabytes for a large picture size).
+void shortenQueues(GstElement *bin)
+{
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(bin));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto *element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory *factory = gst_element_get_factory(element);
+        if (factory && g_str_equal(GST_OBJECT_NAME(factory), "queue"))
+            g_object_set(element, "max-size-buffers", 4u, "max-size-bytes", 0u, "max-size-time",
+                static_cast<guint64>(0), nullptr);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+}
+
 } // namespace
 
 Recompressor::Recompressor(QObject *parent)
@@ -157,6 +177,7 @@ void Recompressor::run(QString source, QString destination, RecordSpec spec)
         report(false, error);
         return;
     }
+    shortenQueues(bin->bin());
     GstRef<GstElement> pipeline = gstAdopt(gst_pipeline_new("recompress"));
     g_object_set(decode, "uri", uri.get(), nullptr);
     gst_bin_add_many(GST_BIN(pipeline.get()), decode, bin->bin(), nullptr);
