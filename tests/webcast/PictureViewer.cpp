@@ -12,13 +12,16 @@ PictureViewer::PictureViewer(const QString &url, const QString &folder, int coun
     QDir().mkpath(folder);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     // Only the picture is taken (videoconvert links to the video stream).
+    // The pictures are counted after the encoder: it drops a picture that
+    // starts before the viewer's first time stamp, which a late viewer's
+    // first key frame sometimes does.
     m_process.start(QStringLiteral("gst-launch-1.0"),
         { QStringLiteral("-q"), QStringLiteral("souphttpsrc"), QStringLiteral("location=") + url,
             QStringLiteral("!"), QStringLiteral("decodebin"), QStringLiteral("name=d"),
             QStringLiteral("d."), QStringLiteral("!"), QStringLiteral("videoconvert"),
-            QStringLiteral("!"), QStringLiteral("identity"),
-            QStringLiteral("eos-after=%1").arg(count), QStringLiteral("!"),
-            QStringLiteral("pngenc"), QStringLiteral("!"), QStringLiteral("multifilesink"),
+            QStringLiteral("!"), QStringLiteral("pngenc"), QStringLiteral("!"),
+            QStringLiteral("identity"), QStringLiteral("eos-after=%1").arg(count),
+            QStringLiteral("!"), QStringLiteral("multifilesink"),
             QStringLiteral("location=") + folder + QStringLiteral("/%05d.png") });
 }
 
@@ -56,7 +59,14 @@ QList<QImage> PictureViewer::pictures() const
 QString PictureViewer::output()
 {
     m_output += QString::fromUtf8(m_process.readAll());
-    return m_output;
+    if (running())
+        return m_output;
+    // Whether it ended by itself (the stream ended) or was stopped.
+    return m_output
+        + QStringLiteral(" [viewer ended: %1, exit code %2]")
+              .arg(m_process.exitStatus() == QProcess::NormalExit ? QStringLiteral("by itself")
+                                                                  : QStringLiteral("stopped"))
+              .arg(m_process.exitCode());
 }
 
 bool PictureViewer::waitDone(int timeoutMs)
