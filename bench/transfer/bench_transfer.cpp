@@ -327,6 +327,7 @@ struct Target {
     Figures ratio;
     double limit;
     bool atLeast;
+    bool measured = true;
     bool met() const
     {
         const double m = ratio.median();
@@ -334,6 +335,8 @@ struct Target {
     }
     QString text() const
     {
+        if (!measured)
+            return QStringLiteral("%1 not measured").arg(QLatin1String(name));
         return QStringLiteral("%1 %2 (spread %3, target %4 %5) %6")
             .arg(QLatin1String(name))
             .arg(ratio.median(), 0, 'f', 2)
@@ -448,7 +451,11 @@ int main(int argc, char **argv)
                 cpu.ratio.values << rec.ours / rec.reference;
         }
     }
-    const bool all = pictures.met() && video.met() && cpu.met();
+    pictures.measured = measuring("pictures");
+    video.measured = measuring("video");
+    cpu.measured = measuring("recompression");
+    const bool all = (pictures.met() || !pictures.measured) && (video.met() || !video.measured)
+        && (cpu.met() || !cpu.measured);
     std::printf("import speed: %s; %s; %s: %s\n", qPrintable(pictures.text()),
         qPrintable(video.text()), qPrintable(cpu.text()), all ? "met" : "missed");
     return 0;
