@@ -162,8 +162,8 @@ struct Bench {
         const QString out
             = work.filePath(QStringLiteral("vid%1/").arg(QRandomGenerator::global()->generate()));
         const qint64 bytes = QFileInfo(row.fullName).size();
-        double oursSeconds = 0;
-        double cpSeconds = 0;
+        QList<double> oursSeconds;
+        QList<double> cpSeconds;
         bool ok = true;
         // The copy must be whole, then it goes with its folder (not timed).
         auto check = [&] {
@@ -179,7 +179,7 @@ struct Bench {
             t.start();
             importRun.start({ row }, {}, out);
             wait(&importRun);
-            oursSeconds += t.nsecsElapsed() / 1e9;
+            oursSeconds << t.nsecsElapsed() / 1e9;
             check();
         };
         auto copying = [&] {
@@ -188,16 +188,24 @@ struct Bench {
             QElapsedTimer t;
             t.start();
             ok = run(QStringLiteral("cp"), { row.fullName, out + QStringLiteral("cp.avi") }) && ok;
-            cpSeconds += t.nsecsElapsed() / 1e9;
+            cpSeconds << t.nsecsElapsed() / 1e9;
             check();
         };
+        // Not counted: the first copy after other work meets memory that
+        // the later ones find recycled (see README.md).
+        copying();
+        cpSeconds.clear();
         importing();
         copying();
         copying();
         importing();
+        std::printf("video copies: ours %.2f + %.2f s, cp %.2f + %.2f s\n", oursSeconds.at(0),
+            oursSeconds.at(1), cpSeconds.at(0), cpSeconds.at(1));
         if (!ok)
             return { 0, 0 };
-        return { 2 * bytes / 1e6 / oursSeconds, 2 * bytes / 1e6 / cpSeconds };
+        const double ours = oursSeconds.at(0) + oursSeconds.at(1);
+        const double cp = cpSeconds.at(0) + cpSeconds.at(1);
+        return { 2 * bytes / 1e6 / ours, 2 * bytes / 1e6 / cp };
     }
 
     // The steps of one video import taken one by one: the copy, the
