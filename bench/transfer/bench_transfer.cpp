@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -151,43 +152,60 @@ struct Bench {
     }
 
     // Megabytes per second of our import and of cp, each done twice in the
-    // order ours, cp, cp, ours: a copy made right after another one is often
-    // slower here, and this way both sides meet that equally. Neither forces
-    // the copy onto the disk; each starts with the source in the page cache
-    // and no write-back of an earlier copy under way.
+    // order ours, cp, cp, ours. Neither forces the copy onto the disk; each
+    // starts with the source in the page cache, no write-back of an earlier
+    // copy under way, and the earlier copies deleted: on this machine a copy
+    // that needs page-cache memory not used for a while (the fourth 1 GB
+    // copy kept in a row) runs up to ten times slower, whoever makes it.
     std::pair<double, double> video(CaptureEngine &engine, const ImportRow &row)
     {
         const QString out
             = work.filePath(QStringLiteral("vid%1/").arg(QRandomGenerator::global()->generate()));
-        QDir().mkpath(out);
-        const double mb = QFileInfo(row.fullName).size() / 1e6;
-        double oursSeconds = 0;
-        double cpSeconds = 0;
+        const qint64 bytes = QFileInfo(row.fullName).size();
+        QList<double> oursSeconds;
+        QList<double> cpSeconds;
         bool ok = true;
+        // The copy must be whole, then it goes with its folder (not timed).
+        auto check = [&] {
+            QDirIterator files(out, QDir::Files, QDirIterator::Subdirectories);
+            ok = files.hasNext() && QFileInfo(files.next()).size() == bytes && ok;
+            QDir(out).removeRecursively();
+        };
         auto importing = [&] {
             VideoImportRun importRun(engine, catalogue.KT_VLIB());
+            QDir().mkpath(out);
             flushDisk();
             QElapsedTimer t;
             t.start();
             importRun.start({ row }, {}, out);
             wait(&importRun);
-            oursSeconds += t.nsecsElapsed() / 1e9;
+            oursSeconds << t.nsecsElapsed() / 1e9;
+            check();
         };
-        auto copying = [&](const QString &name) {
+        auto copying = [&] {
+            QDir().mkpath(out);
             flushDisk();
             QElapsedTimer t;
             t.start();
-            ok = run(QStringLiteral("cp"), { row.fullName, out + name }) && ok;
-            cpSeconds += t.nsecsElapsed() / 1e9;
+            ok = run(QStringLiteral("cp"), { row.fullName, out + QStringLiteral("cp.avi") }) && ok;
+            cpSeconds << t.nsecsElapsed() / 1e9;
+            check();
         };
+        // Not counted: the first copy after other work meets memory that
+        // the later ones find recycled (see README.md).
+        copying();
+        cpSeconds.clear();
         importing();
-        copying(QStringLiteral("cp1.avi"));
-        copying(QStringLiteral("cp2.avi"));
+        copying();
+        copying();
         importing();
-        const double ours = 2 * mb / oursSeconds;
-        const double cp = ok ? 2 * mb / cpSeconds : 0;
-        QDir(out).removeRecursively();
-        return { ours, cp };
+        std::printf("video copies: ours %.2f + %.2f s, cp %.2f + %.2f s\n", oursSeconds.at(0),
+            oursSeconds.at(1), cpSeconds.at(0), cpSeconds.at(1));
+        if (!ok)
+            return { 0, 0 };
+        const double ours = oursSeconds.at(0) + oursSeconds.at(1);
+        const double cp = cpSeconds.at(0) + cpSeconds.at(1);
+        return { 2 * bytes / 1e6 / ours, 2 * bytes / 1e6 / cp };
     }
 
     // The steps of one video import taken one by one: the copy, the
@@ -317,6 +335,7 @@ struct Target {
     Figures ratio;
     double limit;
     bool atLeast;
+    bool measured = true;
     bool met() const
     {
         const double m = ratio.median();
@@ -324,6 +343,8 @@ struct Target {
     }
     QString text() const
     {
+        if (!measured)
+            return QStringLiteral("%1 not measured").arg(QLatin1String(name));
         return QStringLiteral("%1 %2 (spread %3, target %4 %5) %6")
             .arg(QLatin1String(name))
             .arg(ratio.median(), 0, 'f', 2)
@@ -348,6 +369,11 @@ int main(int argc, char **argv)
     const int at = int(args.indexOf(QStringLiteral("--runs")));
     if (at > 0 && at + 1 < args.size())
         bench.runs = std::max(1, args.at(at + 1).toInt());
+    // --only pictures|video|recompression: one comparison alone.
+    const int onlyAt = int(args.indexOf(QStringLiteral("--only")));
+    const QString only = onlyAt > 0 && onlyAt + 1 < args.size() ? args.at(onlyAt + 1) : QString();
+    auto measuring
+        = [&](const char *what) { return only.isEmpty() || only == QLatin1String(what); };
     if (!bench.open()) {
         std::printf("the catalogue cannot be opened\n");
         return 1;
@@ -357,7 +383,8 @@ int main(int argc, char **argv)
 
     const QString photoFolder = bench.work.filePath(QStringLiteral("photos/"));
     QDir().mkpath(photoFolder);
-    makePhotos(photoFolder, photos);
+    if (measuring("pictures"))
+        makePhotos(photoFolder, photos);
     QList<ImportRow> rows;
     QStringList files;
     for (int i = 0; i < photos; ++i) {
@@ -390,28 +417,39 @@ int main(int argc, char **argv)
     }
 
     CaptureEngine engine;
-    bench.videoSteps(engine, big);
+    if (measuring("video"))
+        bench.videoSteps(engine, big);
     // One recompression before the runs, so that ours does not pay for
     // loading the plugins that the reference's start-up pays for.
-    const double startup = bench.launchCpu();
-    bench.recompress(engine, clip, startup, false);
-    std::printf("gst-launch-1.0 start-up: %.3f s CPU, taken off each reference figure\n", startup);
+    double startup = 0;
+    if (measuring("recompression")) {
+        startup = bench.launchCpu();
+        bench.recompress(engine, clip, startup, false);
+        std::printf(
+            "gst-launch-1.0 start-up: %.3f s CPU, taken off each reference figure\n", startup);
+    }
     Target pictures { "picture import/vipsthumbnail", {}, 0.5, true };
     Target video { "video import (copy)/cp", {}, 0.8, true };
     Target cpu { "recompression CPU/gst-launch", {}, 1.2, false };
     for (int r = 0; r < bench.runs; ++r) {
-        const auto [ours, vips] = bench.pictures(rows, files, photos);
-        std::printf("pictures run %d: ours %.1f/s, vipsthumbnail %.1f/s\n", r + 1, ours, vips);
-        if (vips > 0)
-            pictures.ratio.values << ours / vips;
-        const auto [oursMb, cpMb] = bench.video(engine, ImportRow::fromFile(QFileInfo(big)));
-        std::printf(
-            "video run %d: ours %.0f MB/s, cp %.0f MB/s (neither syncs)\n", r + 1, oursMb, cpMb);
-        if (cpMb > 0)
-            video.ratio.values << oursMb / cpMb;
+        if (measuring("pictures")) {
+            const auto [ours, vips] = bench.pictures(rows, files, photos);
+            std::printf("pictures run %d: ours %.1f/s, vipsthumbnail %.1f/s\n", r + 1, ours, vips);
+            if (vips > 0)
+                pictures.ratio.values << ours / vips;
+        }
+        if (measuring("video")) {
+            const auto [oursMb, cpMb] = bench.video(engine, ImportRow::fromFile(QFileInfo(big)));
+            std::printf("video run %d: ours %.0f MB/s, cp %.0f MB/s (neither syncs)\n", r + 1,
+                oursMb, cpMb);
+            if (cpMb <= 0)
+                std::printf("video run %d: a copy is missing or incomplete\n", r + 1);
+            else
+                video.ratio.values << oursMb / cpMb;
+        }
         // Three pairs a run: a transcode is short, and the CPU time of two
         // processes on a shared machine varies more than the work does.
-        for (int pair = 0; pair < 3; ++pair) {
+        for (int pair = 0; pair < (measuring("recompression") ? 3 : 0); ++pair) {
             const auto rec = bench.recompress(engine, clip, startup, pair % 2 == 1);
             std::printf("recompress run %d.%d: ours %.2f s CPU, gst-launch %.2f s CPU; output "
                         "%.2f MB, reference %.2f MB\n",
@@ -421,7 +459,11 @@ int main(int argc, char **argv)
                 cpu.ratio.values << rec.ours / rec.reference;
         }
     }
-    const bool all = pictures.met() && video.met() && cpu.met();
+    pictures.measured = measuring("pictures");
+    video.measured = measuring("video");
+    cpu.measured = measuring("recompression");
+    const bool all = (pictures.met() || !pictures.measured) && (video.met() || !video.measured)
+        && (cpu.met() || !cpu.measured);
     std::printf("import speed: %s; %s; %s: %s\n", qPrintable(pictures.text()),
         qPrintable(video.text()), qPrintable(cpu.text()), all ? "met" : "missed");
     return 0;

@@ -108,6 +108,29 @@ void shortenQueues(GstElement *bin)
     gst_iterator_free(it);
 }
 
+// A file waits for the encoder, so the recorder's queue in front of it buys
+// nothing here: the decoder's own thread (decodebin gives each stream one)
+// can encode the picture it has just made. Handing every picture through a
+// queue to another thread costs about a tenth more CPU (wake-ups, and the
+// picture read cold on the other core). False when the pads cannot be
+// relinked; a bin without that queue is left as it is.
+bool encodeOnDecoderThread(RecordBin &bin)
+{
+    auto *entry = GST_GHOST_PAD(bin.videoPad());
+    GstRef<GstPad> queueSink(gst_ghost_pad_get_target(entry));
+    GstRef<GstElement> queue(queueSink ? gst_pad_get_parent_element(queueSink.get()) : nullptr);
+    GstElementFactory *factory = queue ? gst_element_get_factory(queue.get()) : nullptr;
+    if (!factory || !g_str_equal(GST_OBJECT_NAME(factory), "queue"))
+        return true;
+    GstRef<GstPad> queueSrc(gst_element_get_static_pad(queue.get(), "src"));
+    GstRef<GstPad> next(gst_pad_get_peer(queueSrc.get()));
+    if (!next || !gst_pad_unlink(queueSrc.get(), next.get()))
+        return false;
+    if (!gst_ghost_pad_set_target(entry, next.get()))
+        return false;
+    return gst_bin_remove(GST_BIN(GST_OBJECT_PARENT(queue.get())), queue.get());
+}
+
 } // namespace
 
 Recompressor::Recompressor(QObject *parent)
@@ -178,6 +201,11 @@ void Recompressor::run(QString source, QString destination, RecordSpec spec)
         return;
     }
     shortenQueues(bin->bin());
+    if (info.video && !encodeOnDecoderThread(*bin)) {
+        gst_object_unref(gst_object_ref_sink(decode));
+        report(false, QStringLiteral("The picture cannot be recompressed."));
+        return;
+    }
     GstRef<GstElement> pipeline = gstAdopt(gst_pipeline_new("recompress"));
     g_object_set(decode, "uri", uri.get(), nullptr);
     gst_bin_add_many(GST_BIN(pipeline.get()), decode, bin->bin(), nullptr);
