@@ -18,7 +18,6 @@
 #include "core/DatabasePassword.h"
 #include "database/Catalogue.h"
 #include "database/CatalogueSchema.h"
-#include "database/PictureStore.h"
 #include "database/TextForms.h"
 #include "library/LibraryTable.h"
 
@@ -156,14 +155,6 @@ void fill(const QString &file, int videos, int pictures, int viewSize)
     const QByteArray key = DatabasePassword::builtIn().toUtf8();
     sqlite3_key(db, key.constData(), int(key.size()));
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    // The layout of earlier versions: pictures inside the records.
-    for (const PictureStore::Field &f : PictureStore::fields()) {
-        const QByteArray store = PictureStore::storeTable(f).toUtf8();
-        for (const char *sql :
-            { "DROP TRIGGER \"%1_gone\"", "DROP TRIGGER \"%1_replaced\"", "DROP TABLE \"%1\"" })
-            sqlite3_exec(
-                db, QByteArray(sql).replace("%1", store).constData(), nullptr, nullptr, nullptr);
-    }
     const auto insert = [&](const char *sql, int count, const char *prefix) {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
@@ -412,6 +403,14 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString data = pristine + "/Data";
+    // DATA.DAT as earlier versions wrote it: pictures and flags inside the
+    // records (the naive reference, and the file the first start upgrades).
+    QFile::remove(data + "/DATA.DAT");
+    if (!CatalogueSchema::createEarlierFile(
+            data + "/DATA.DAT", password, CatalogueSchema::upgradedDataTables(), &error)) {
+        std::fprintf(stderr, "cannot write catalogue: %s\n", qPrintable(error));
+        return 1;
+    }
     std::printf("building %d videos and %d pictures with thumbnails ...\n", videos, pictures);
     std::fflush(stdout);
     QElapsedTimer build;
@@ -421,14 +420,15 @@ int main(int argc, char **argv)
     std::printf("built in %.1f s; DATA.DAT is %s (%.1f MB)\n", build.elapsed() / 1000.0,
         qPrintable(TextForms::bytesText(size)), size / 1e6);
 
-    // The first start of this version on such a file moves the pictures out
-    // of the records, once.
+    // The first start of this version on such a file moves the pictures and
+    // then the flags out of the records, once.
     const QString current = temp.path() + "/current";
     copyFolder(data, current);
     {
         Catalogue first;
         const double ms = timeMs([&] { first.open(current, password); });
-        std::printf("first open of the earlier layout (moves %d + %d pictures, once): %.0f ms\n",
+        std::printf("first open of the earlier layout (moves %d + %d pictures and their flags, "
+                    "once): %.0f ms\n",
             videos, pictures, ms);
     }
 
