@@ -208,11 +208,6 @@ void Catalogue::movePictures()
 void Catalogue::addViewIndexes()
 {
     const QStringList wanted = CatalogueSchema::viewIndexSql(m_data);
-    Statement st(m_data,
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' "
-                       "AND name IN ('V_Lib_Cat','I_Lib_Cat')"));
-    if (st.step() && st.integer(0) == wanted.size())
-        return;
     for (const QString &sql : wanted)
         m_data.exec(sql);
     m_data.clearError();

@@ -133,7 +133,10 @@ QStringList CatalogueSchema::viewIndexSql(Database &db)
 {
     QStringList sql;
     for (const QString &table : FlagStore::tables())
-        sql << FlagStore::categoryIndexSql(table, FlagStore::keptApart(db, table));
+        if (!FlagStore::keptApart(db, table))
+            sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"Cat\")")
+                       .arg(Database::quoted(table + QStringLiteral("_Cat")),
+                           Database::quoted(table));
     return sql;
 }
 

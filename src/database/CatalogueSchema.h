@@ -41,8 +41,9 @@ public:
     // field of V_Lib is not needed).
     static QStringList upgradedFieldNames(const QString &table);
 
-    // Indexes that make category views fast; created with the shipped
-    // files and added on opening where an older file lacks them.
+    // Indexes that make category views fast on a library table that still
+    // holds its flags (a file whose flags could not be moved yet); added on
+    // opening where such a file lacks them.
     static QStringList viewIndexSql(Database &db);
 
     // The index that orders the schedule view.

@@ -140,9 +140,12 @@ bool Database::applyKeyAndCheck(const QByteArray &key)
             return false;
         }
     }
-    // Rollback journal, synced on every commit: single-file and durable.
+    // Rollback journal, synced on every commit: single-file and durable. A
+    // cache of 16 MiB holds every page a bulk change of 100,000 records
+    // touches, so the change is written once, at its commit.
     return exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
-        && exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        && exec(QStringLiteral("PRAGMA synchronous=FULL"))
+        && exec(QStringLiteral("PRAGMA cache_size=-16384"));
 }
 
 void Database::close()

@@ -182,18 +182,10 @@ QStringList FlagStore::splitSql(
                        "DELETE FROM %3 WHERE %4 = OLD.%4; END")
             .arg(q(dataTable(table) + QStringLiteral("_gone")), data, flags, key()),
     };
-    if (flagNames.contains(QStringLiteral("Cat")))
-        sql << categoryIndexSql(table, true);
     for (const PictureStore::Field &picture : PictureStore::fields())
         if (picture.table == table && names.contains(picture.field))
             sql += PictureStore::triggerSql(picture, dataTable(table));
     return sql + viewSql(table, names);
-}
-
-QString FlagStore::categoryIndexSql(const QString &table, bool split)
-{
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"Cat\")")
-        .arg(q(table + QStringLiteral("_Cat")), q(split ? flagTable(table) : table));
 }
 
 QStringList FlagStore::addFieldSql(

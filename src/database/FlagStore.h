@@ -47,12 +47,12 @@ public:
     // Statements that split a table into its two parts, every record keeping
     // its rowid and every value as it is (run in one transaction). names and
     // types: the table's fields as the file declares them. The table's
-    // indexes and triggers go with it; its category index is made again on
-    // the flags, its picture triggers on the data.
+    // indexes and triggers go with it; its picture triggers are made again
+    // on the data. The flags need no index: a category view reads the whole
+    // narrow table in a few milliseconds, and moving a category's items
+    // would rewrite the index as well.
     static QStringList splitSql(
         const QString &table, const QStringList &names, const QStringList &types);
-    // The index that makes category views fast, on the table or its flags.
-    static QString categoryIndexSql(const QString &table, bool split);
     // Statements that add a field to a split table (it goes to the data).
     // names: the view's fields before.
     static QStringList addFieldSql(

@@ -146,9 +146,9 @@ void TestPictureStore::earlierFileKeepsEveryPictureThroughTheUpgradeAndTicks()
     // Records hold keys now, not bytes.
     QCOMPARE(scalar(db, "SELECT count(*) FROM V_Lib WHERE typeof(MinFrame) = 'blob'"), 0);
     QCOMPARE(storeRows(db, kFrame), videos - videos / 50);
-    QCOMPARE(
-        scalar(db, "SELECT count(*) FROM sqlite_master WHERE name IN ('V_Lib_Cat', 'I_Lib_Cat')"),
-        2);
+    // The category indexes went with the whole tables: the narrow flags
+    // tables are read whole instead.
+    QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), 1);
 
     const QList<QVariant> expected = expectedPictures(videos);
     QVERIFY(readPictures(db, kFrame) == expected);
