@@ -2,7 +2,8 @@
 //
 //   bench_database            small catalogue (20,000 videos, 20,000 pictures)
 //   bench_database --full     100,000 videos and 100,000 pictures
-//   bench_database --videos N --pictures N --reps N --keep DIR
+//   bench_database --videos N --pictures N --reps N --dir DIR
+//   bench_database --full --naive-reps 1   the slow naive reference once
 //
 // Each operation runs alternately through our layer and as the raw SQL doing
 // the same work on a second connection to the same file; the median of the
@@ -18,7 +19,6 @@
 #include "core/DatabasePassword.h"
 #include "database/Catalogue.h"
 #include "database/CatalogueSchema.h"
-#include "database/PictureStore.h"
 #include "database/TextForms.h"
 #include "library/LibraryTable.h"
 
@@ -156,14 +156,6 @@ void fill(const QString &file, int videos, int pictures, int viewSize)
     const QByteArray key = DatabasePassword::builtIn().toUtf8();
     sqlite3_key(db, key.constData(), int(key.size()));
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    // The layout of earlier versions: pictures inside the records.
-    for (const PictureStore::Field &f : PictureStore::fields()) {
-        const QByteArray store = PictureStore::storeTable(f).toUtf8();
-        for (const char *sql :
-            { "DROP TRIGGER \"%1_gone\"", "DROP TRIGGER \"%1_replaced\"", "DROP TABLE \"%1\"" })
-            sqlite3_exec(
-                db, QByteArray(sql).replace("%1", store).constData(), nullptr, nullptr, nullptr);
-    }
     const auto insert = [&](const char *sql, int count, const char *prefix) {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
@@ -234,12 +226,13 @@ bool copyFolder(const QString &from, const QString &to)
     return true;
 }
 
-// The page cursors' views as the program opens them.
+// The page cursors' views as the program opens them (the library views'
+// keys straight from the tables holding the categories).
 void openRawViews(Raw &raw)
 {
-    raw.ids("SELECT rowid FROM \"V_Lib\" WHERE \"Cat\" = ? ORDER BY rowid", { " INBOX" });
+    raw.ids("SELECT rowid FROM \"V_Lib_Flags\" WHERE \"Cat\" = ? ORDER BY rowid", { " INBOX" });
     raw.ids("SELECT rowid FROM \"V_Favorites\" WHERE 1 ORDER BY rowid");
-    raw.ids("SELECT rowid FROM \"I_Lib\" WHERE \"Cat\" = ? ORDER BY rowid", { " INBOX" });
+    raw.ids("SELECT rowid FROM \"I_Lib_Flags\" WHERE \"Cat\" = ? ORDER BY rowid", { " INBOX" });
     raw.ids("SELECT rowid FROM \"Schedule\" WHERE 1 ORDER BY \"aDate\",\"aTime\",rowid");
     raw.ids("SELECT rowid FROM \"Schedule\" WHERE 1 ORDER BY rowid");
 }
@@ -304,7 +297,8 @@ void rawForKeys(Raw &raw, const char *sql, const QList<qint64> &keys)
     raw.exec("COMMIT");
 }
 
-QList<Bulk> bulkChanges(LibraryTable &table, Raw &naive, Raw &floor, int viewSize, int reps)
+QList<Bulk> bulkChanges(
+    LibraryTable &table, Raw &naive, Raw &floor, int viewSize, int reps, int naiveReps)
 {
     const QString view = QString::fromLatin1(kViewCategory);
     const QByteArray viewBytes = kViewCategory;
@@ -324,6 +318,8 @@ QList<Bulk> bulkChanges(LibraryTable &table, Raw &naive, Raw &floor, int viewSiz
     // Each change is undone by the next, so every run changes every item.
     for (int i = 0; i < reps; ++i) {
         for (Raw *raw : { &naive, &floor }) {
+            if (raw == &naive && i >= naiveReps)
+                continue;
             auto &s = raw == &naive ? select.naive : select.floor;
             auto &d = raw == &naive ? deselect.naive : deselect.floor;
             auto &m = raw == &naive ? marks.naive : marks.floor;
@@ -389,6 +385,10 @@ int main(int argc, char **argv)
     parser.addOption({ "videos", "number of videos", "n", "20000" });
     parser.addOption({ "pictures", "number of pictures", "n", "20000" });
     parser.addOption({ "reps", "repetitions per operation", "n", "5" });
+    parser.addOption({ "naive-reps",
+        "repetitions of the naive reference's bulk changes (default: --reps; each takes "
+        "seconds on 100,000 items)",
+        "n" });
     parser.addOption({ "view", "items in the view of bulk changes", "n" });
     parser.addOption({ "dir", "work folder (default: a temporary one)", "path" });
     parser.process(app);
@@ -396,6 +396,9 @@ int main(int argc, char **argv)
     const int videos = full ? 100000 : parser.value("videos").toInt();
     const int pictures = full ? 100000 : parser.value("pictures").toInt();
     const int reps = qMax(1, parser.value("reps").toInt());
+    const int naiveReps
+        = parser.isSet("naive-reps") ? qBound(1, parser.value("naive-reps").toInt(), reps) : reps;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int viewSize = parser.isSet("view") ? qBound(1, parser.value("view").toInt(), videos)
         : full                                ? videos
                                               : qMin(10000, videos);
@@ -412,6 +415,14 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString data = pristine + "/Data";
+    // DATA.DAT as earlier versions wrote it: pictures and flags inside the
+    // records (the naive reference, and the file the first start upgrades).
+    QFile::remove(data + "/DATA.DAT");
+    if (!CatalogueSchema::createEarlierFile(
+            data + "/DATA.DAT", password, CatalogueSchema::upgradedDataTables(), &error)) {
+        std::fprintf(stderr, "cannot write catalogue: %s\n", qPrintable(error));
+        return 1;
+    }
     std::printf("building %d videos and %d pictures with thumbnails ...\n", videos, pictures);
     std::fflush(stdout);
     QElapsedTimer build;
@@ -421,14 +432,15 @@ int main(int argc, char **argv)
     std::printf("built in %.1f s; DATA.DAT is %s (%.1f MB)\n", build.elapsed() / 1000.0,
         qPrintable(TextForms::bytesText(size)), size / 1e6);
 
-    // The first start of this version on such a file moves the pictures out
-    // of the records, once.
+    // The first start of this version on such a file moves the pictures and
+    // then the flags out of the records, once.
     const QString current = temp.path() + "/current";
     copyFolder(data, current);
     {
         Catalogue first;
         const double ms = timeMs([&] { first.open(current, password); });
-        std::printf("first open of the earlier layout (moves %d + %d pictures, once): %.0f ms\n",
+        std::printf("first open of the earlier layout (moves %d + %d pictures and their flags, "
+                    "once): %.0f ms\n",
             videos, pictures, ms);
     }
 
@@ -482,7 +494,7 @@ int main(int argc, char **argv)
             page.setPartialMatch(false);
             page.refresh();
         },
-        [&] { raw.ids("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid", { exact }); });
+        [&] { raw.ids("SELECT rowid FROM V_Lib_Flags WHERE Cat = ? ORDER BY rowid", { exact }); });
     measure(
         "switch page to a category (prefix)",
         [&] {
@@ -493,7 +505,7 @@ int main(int argc, char **argv)
         [&] {
             QByteArray upper = prefix;
             upper[upper.size() - 1] = char(upper.at(upper.size() - 1) + 1);
-            raw.ids("SELECT rowid FROM V_Lib WHERE Cat >= ? AND Cat < ? ORDER BY rowid",
+            raw.ids("SELECT rowid FROM V_Lib_Flags WHERE Cat >= ? AND Cat < ? ORDER BY rowid",
                 { prefix, upper });
         });
     print(rows);
@@ -507,7 +519,7 @@ int main(int argc, char **argv)
     Raw naive(rawDir + "/DATA.DAT", password);
     Raw floor(floorFile, password);
     LibraryTable table(catalogue.EDB(), "V_Lib");
-    const QList<Bulk> bulk = bulkChanges(table, naive, floor, viewSize, reps);
+    const QList<Bulk> bulk = bulkChanges(table, naive, floor, viewSize, reps, naiveReps);
     printBulk(bulk);
 
     double worstRatio = 0;

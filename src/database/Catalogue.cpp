@@ -2,6 +2,7 @@
 
 #include "core/ProgramFolder.h"
 #include "database/CatalogueSchema.h"
+#include "database/FlagStore.h"
 #include "database/OpenResult.h"
 #include "database/PictureStore.h"
 #include "database/Statement.h"
@@ -10,6 +11,46 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+// Runs an upgrade step's statements in one transaction; false (everything
+// as it was, the reason warned) when one fails.
+bool upgradeOnce(Database &data, const QStringList &statements, const char *whatStays)
+{
+    if (statements.isEmpty())
+        return true;
+    Transaction tx(data);
+    bool ok = tx.isActive();
+    for (const QString &sql : statements)
+        ok = ok && data.exec(sql);
+    ok = ok && tx.commit();
+    if (!ok)
+        qWarning("DATA.DAT: %s: %s", whatStays, qPrintable(data.errorText()));
+    data.clearError();
+    return ok;
+}
+
+// The library tables' flags move to tables of their own once, after their
+// pictures, each table in one transaction. A file that cannot take it (a
+// full disk) keeps them in the records and the next start tries again.
+void splitFlags(Database &data)
+{
+    for (const QString &table : FlagStore::tables()) {
+        if (FlagStore::keptApart(data, table))
+            continue;
+        bool picturesApart = true;
+        for (const PictureStore::Field &picture : PictureStore::fields())
+            if (picture.table == table)
+                picturesApart = picturesApart && PictureStore::keptApart(data, picture);
+        if (picturesApart)
+            upgradeOnce(data,
+                FlagStore::splitSql(table, data.fieldNames(table), data.fieldTypes(table)),
+                "flags stay in their records");
+    }
+}
+
+} // namespace
 
 Catalogue::Catalogue(QObject *parent)
     : QObject(parent)
@@ -116,9 +157,15 @@ bool Catalogue::checkAndUpgrade()
                           .arg(table.name, m_data.errorText());
             return false;
         }
-        for (const FieldDef &field : CatalogueSchema::upgradeFields(table.name))
-            if (!present.contains(field.name))
-                statements << CatalogueSchema::addFieldSql(table.name, field);
+        QStringList names = present;
+        const bool split = FlagStore::keptApart(m_data, table.name);
+        for (const FieldDef &field : CatalogueSchema::upgradeFields(table.name)) {
+            if (present.contains(field.name))
+                continue;
+            statements << (split ? FlagStore::addFieldSql(table.name, names, field.name, field.type)
+                                 : QStringList { CatalogueSchema::addFieldSql(table.name, field) });
+            names << field.name;
+        }
     }
     if (!statements.isEmpty()) {
         Transaction tx(m_data);
@@ -139,6 +186,7 @@ bool Catalogue::checkAndUpgrade()
         }
     }
     movePictures();
+    splitFlags(m_data);
     addViewIndexes();
     return true;
 }
@@ -153,26 +201,13 @@ void Catalogue::movePictures()
         if (!PictureStore::keptApart(m_data, picture))
             statements << PictureStore::moveSql(
                 picture, m_data.fieldNames(picture.table), m_data.fieldTypes(picture.table));
-    if (statements.isEmpty())
-        return;
-    Transaction tx(m_data);
-    bool ok = tx.isActive();
-    for (const QString &sql : statements)
-        ok = ok && m_data.exec(sql);
-    if (!ok || !tx.commit())
-        qWarning("DATA.DAT: pictures stay in their records: %s", qPrintable(m_data.errorText()));
-    m_data.clearError();
+    upgradeOnce(m_data, statements, "pictures stay in their records");
 }
 
 // Indexes only speed up views: a file that cannot take them still works.
 void Catalogue::addViewIndexes()
 {
-    const QStringList wanted = CatalogueSchema::viewIndexSql();
-    Statement st(m_data,
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' "
-                       "AND name IN ('V_Lib_Cat','I_Lib_Cat')"));
-    if (st.step() && st.integer(0) == wanted.size())
-        return;
+    const QStringList wanted = CatalogueSchema::viewIndexSql(m_data);
     for (const QString &sql : wanted)
         m_data.exec(sql);
     m_data.clearError();

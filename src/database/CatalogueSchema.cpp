@@ -3,6 +3,7 @@
 #include "core/PrivateFiles.h"
 #include "database/Database.h"
 #include "database/FileKey.h"
+#include "database/FlagStore.h"
 #include "database/PictureStore.h"
 #include "database/Statement.h"
 #include "database/Transaction.h"
@@ -128,10 +129,15 @@ QStringList CatalogueSchema::upgradedFieldNames(const QString &table)
     return names;
 }
 
-QStringList CatalogueSchema::viewIndexSql()
+QStringList CatalogueSchema::viewIndexSql(Database &db)
 {
-    return { QStringLiteral("CREATE INDEX IF NOT EXISTS \"V_Lib_Cat\" ON \"V_Lib\" (\"Cat\")"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"I_Lib_Cat\" ON \"I_Lib\" (\"Cat\")") };
+    QStringList sql;
+    for (const QString &table : FlagStore::tables())
+        if (!FlagStore::keptApart(db, table))
+            sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"Cat\")")
+                       .arg(Database::quoted(table + QStringLiteral("_Cat")),
+                           Database::quoted(table));
+    return sql;
 }
 
 QString CatalogueSchema::createTableSql(const TableDef &table)
@@ -149,35 +155,76 @@ QString CatalogueSchema::addFieldSql(const QString &table, const FieldDef &field
         .arg(Database::quoted(table), Database::quoted(field.name), field.type);
 }
 
-bool CatalogueSchema::createFile(const QString &fileName, const QString &password,
-    const QList<TableDef> &tables, QString *error, const QByteArray &salt)
+namespace {
+
+bool createTables(Database &db, const QList<TableDef> &tables)
+{
+    bool ok = true;
+    for (const TableDef &table : tables) {
+        ok = ok && db.exec(CatalogueSchema::createTableSql(table));
+        if (table.name == QLatin1String("Schedule"))
+            ok = ok
+                && db.exec(QStringLiteral("CREATE INDEX %1 ON \"Schedule\" (aDate, aTime)")
+                               .arg(Database::quoted(CatalogueSchema::scheduleIndexName())));
+        if (table.name == QLatin1String("1"))
+            ok = ok && fillSystemTable(db);
+    }
+    return ok;
+}
+
+// Pictures and flags of the library tables apart, with the view indexes.
+bool layOutLibraries(Database &db, const QList<TableDef> &tables)
+{
+    bool ok = true;
+    for (const QString &sql : CatalogueSchema::viewIndexSql(db))
+        ok = ok && db.exec(sql);
+    for (const PictureStore::Field &picture : PictureStore::fields())
+        for (const QString &sql : PictureStore::createSql(picture))
+            ok = ok && db.exec(sql);
+    for (const TableDef &table : tables) {
+        if (!FlagStore::tables().contains(table.name))
+            continue;
+        QStringList names, types;
+        for (const FieldDef &field : table.fields) {
+            names << field.name;
+            types << field.type;
+        }
+        for (const QString &sql : FlagStore::splitSql(table.name, names, types))
+            ok = ok && db.exec(sql);
+    }
+    return ok;
+}
+
+bool writeFile(const QString &fileName, const QString &password, const QList<TableDef> &tables,
+    QString *error, const QByteArray &salt, bool earlier)
 {
     Database db;
     bool ok = db.create(fileName, password, salt);
     if (ok) {
         Transaction tx(db);
-        ok = tx.isActive();
-        for (const TableDef &table : tables) {
-            ok = ok && db.exec(createTableSql(table));
-            if (table.name == QLatin1String("Schedule"))
-                ok = ok
-                    && db.exec(QStringLiteral("CREATE INDEX %1 ON \"Schedule\" (aDate, aTime)")
-                                   .arg(Database::quoted(scheduleIndexName())));
-            if (table.name == QLatin1String("1"))
-                ok = ok && fillSystemTable(db);
-        }
-        if (db.hasTable(QStringLiteral("V_Lib")) && db.hasTable(QStringLiteral("I_Lib"))) {
-            for (const QString &sql : viewIndexSql())
-                ok = ok && db.exec(sql);
-            for (const PictureStore::Field &picture : PictureStore::fields())
-                for (const QString &sql : PictureStore::createSql(picture))
-                    ok = ok && db.exec(sql);
-        }
+        ok = tx.isActive() && createTables(db, tables);
+        if (!earlier && db.hasTable(QStringLiteral("V_Lib"))
+            && db.hasTable(QStringLiteral("I_Lib")))
+            ok = ok && layOutLibraries(db, tables);
         ok = ok && tx.commit();
     }
     if (!ok && error)
         *error = QStringLiteral("%1: %2").arg(fileName, db.errorText());
     return ok;
+}
+
+} // namespace
+
+bool CatalogueSchema::createFile(const QString &fileName, const QString &password,
+    const QList<TableDef> &tables, QString *error, const QByteArray &salt)
+{
+    return writeFile(fileName, password, tables, error, salt, false);
+}
+
+bool CatalogueSchema::createEarlierFile(
+    const QString &fileName, const QString &password, const QList<TableDef> &tables, QString *error)
+{
+    return writeFile(fileName, password, tables, error, {}, true);
 }
 
 bool CatalogueSchema::writeShippedFiles(

@@ -41,9 +41,10 @@ public:
     // field of V_Lib is not needed).
     static QStringList upgradedFieldNames(const QString &table);
 
-    // Indexes that make category views fast; created with the shipped
-    // files and added on opening where an older file lacks them.
-    static QStringList viewIndexSql();
+    // Indexes that make category views fast on a library table that still
+    // holds its flags (a file whose flags could not be moved yet); added on
+    // opening where such a file lacks them.
+    static QStringList viewIndexSql(Database &db);
 
     // The index that orders the schedule view.
     static QString scheduleIndexName() { return QStringLiteral("1"); }
@@ -52,10 +53,16 @@ public:
     static QString addFieldSql(const QString &table, const FieldDef &field);
 
     // Writes a new protected file holding the given tables (plus the
-    // schedule index when a Schedule table is among them). Build tool and
-    // tests only: the program opens catalogue files, it never creates them.
+    // schedule index when a Schedule table is among them), laid out as this
+    // version keeps them: the library tables' pictures and flags apart.
+    // Build tool and tests only: the program opens catalogue files, it
+    // never creates them.
     static bool createFile(const QString &fileName, const QString &password,
         const QList<TableDef> &tables, QString *error, const QByteArray &salt = {});
+    // The same as earlier versions wrote it: every table whole, no view
+    // indexes (tests and benchmarks of the upgrade).
+    static bool createEarlierFile(const QString &fileName, const QString &password,
+        const QList<TableDef> &tables, QString *error);
     // Writes System.dat, Data/DATA.DAT, Data/IO.DAT, Data/SYSSNT.DAT below
     // programFolder, replacing older copies. The files share one fresh random
     // salt: they share their password too, so start-up derives their key once.

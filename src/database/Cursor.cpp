@@ -1,6 +1,7 @@
 #include "database/Cursor.h"
 
 #include "database/Database.h"
+#include "database/FlagStore.h"
 #include "database/PictureStore.h"
 #include "database/Savepoint.h"
 #include "database/Statement.h"
@@ -102,9 +103,14 @@ bool Cursor::loadKeys()
     const std::optional<QString> where = whereClause(&params);
     if (!where)
         return false;
+    // A view filtered by flags alone, in table order, reads only the narrow
+    // flags table.
+    const bool flagsOnly = m_index.isEmpty() && FlagStore::allFlags(m_table, m_filter)
+        && FlagStore::keptApart(*m_db, m_table);
     Statement st(*m_db,
         QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
-            .arg(Database::quoted(m_table), *where, orderClause()));
+            .arg(Database::quoted(flagsOnly ? FlagStore::flagTable(m_table) : m_table), *where,
+                orderClause()));
     st.bindAll(params);
     QList<qint64> ids;
     while (st.step())
@@ -361,6 +367,11 @@ bool Cursor::writeBuffer(qint64 *key)
         values << buffer.value(field);
         quotedFields << Database::quoted(field);
     }
+    if (m_state == State::Insert && FlagStore::keptApart(*m_db, m_table)) {
+        const std::optional<qint64> inserted = FlagStore::insert(*m_db, m_table, buffer);
+        *key = inserted.value_or(-1);
+        return inserted.has_value();
+    }
     if (m_state == State::Insert) {
         const QString sql = fields.isEmpty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Database::quoted(m_table))
@@ -440,16 +451,21 @@ bool Cursor::setAll(const QString &field, const QVariant &value)
     const std::optional<FieldType> type = fieldType(field);
     if (!isOpen() || !type || m_apart.contains(field))
         return fail(QStringLiteral("%1: cannot assign %2").arg(m_name, field));
+    // A flag is written in the flags table, without the view's triggers.
+    const bool flag = FlagStore::isFlag(m_table, field) && FlagStore::keptApart(*m_db, m_table);
     QVariantList params { FieldTypes::toStorage(*type, value) };
-    const std::optional<QString> where = whereClause(&params);
+    std::optional<QString> where = whereClause(&params);
     if (!where)
         return false;
+    if (flag)
+        where = FlagStore::flagCondition(m_table, m_filter, *where);
     // Records that already hold the value are not rewritten.
     params.append(params.first());
     Transaction tx(*m_db);
     Statement st(*m_db,
         QStringLiteral("UPDATE %1 SET %2 = ? WHERE (%3) AND %2 IS NOT ?")
-            .arg(Database::quoted(m_table), Database::quoted(field), *where));
+            .arg(Database::quoted(flag ? FlagStore::flagTable(m_table) : m_table),
+                Database::quoted(field), *where));
     st.bindAll(params);
     if (!tx.isActive() || !st.run() || !tx.commit())
         return fail(QStringLiteral("%1: %2").arg(m_name, m_db->errorText()));

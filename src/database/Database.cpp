@@ -130,9 +130,22 @@ bool Database::applyKeyAndCheck(const QByteArray &key)
         if (!check.step())
             return false;
     }
-    // Rollback journal, synced on every commit: single-file and durable.
+    // Whole pages are written, so a file ending inside a page was torn (a
+    // copy or a write cut short); its last records are lost.
+    {
+        Statement pageSize(*this, QStringLiteral("PRAGMA page_size"));
+        const qint64 page = pageSize.step() ? pageSize.integer(0) : 0;
+        if (page > 0 && QFileInfo(m_fileName).size() % page != 0) {
+            m_error = QStringLiteral("the file ends inside a page");
+            return false;
+        }
+    }
+    // Rollback journal, synced on every commit: single-file and durable. A
+    // cache of 16 MiB holds every page a bulk change of 100,000 records
+    // touches, so the change is written once, at its commit.
     return exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
-        && exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        && exec(QStringLiteral("PRAGMA synchronous=FULL"))
+        && exec(QStringLiteral("PRAGMA cache_size=-16384"));
 }
 
 void Database::close()
@@ -205,14 +218,30 @@ QStringList Database::pragmaColumn(const QString &pragma, const QString &name, i
     return values;
 }
 
+namespace {
+
+// A column of table_info without the row of a view's rowid column (the key
+// the view exposes is not a field).
+QStringList fieldColumn(Database &db, const QString &table, int column)
+{
+    QStringList values;
+    Statement st(db, QStringLiteral("PRAGMA table_info(%1)").arg(Database::quoted(table)));
+    while (st.step())
+        if (st.text(1).compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
+            values << st.text(column);
+    return values;
+}
+
+} // namespace
+
 QStringList Database::fieldNames(const QString &table)
 {
-    return pragmaColumn(QStringLiteral("table_info"), table, 1);
+    return fieldColumn(*this, table, 1);
 }
 
 QStringList Database::fieldTypes(const QString &table)
 {
-    return pragmaColumn(QStringLiteral("table_info"), table, 2);
+    return fieldColumn(*this, table, 2);
 }
 
 QStringList Database::indexFields(const QString &index)

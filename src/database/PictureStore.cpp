@@ -10,12 +10,12 @@ QString q(const QString &identifier)
     return Database::quoted(identifier);
 }
 
-QString triggerSql(
-    const PictureStore::Field &f, const QString &suffix, const QString &event, const QString &when)
+QString oneTrigger(const PictureStore::Field &f, const QString &host, const QString &suffix,
+    const QString &event, const QString &when)
 {
     return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 WHEN %4 "
                           "BEGIN DELETE FROM %5 WHERE \"Id\" = OLD.%6; END")
-        .arg(q(PictureStore::storeTable(f) + suffix), event, q(f.table), when,
+        .arg(q(PictureStore::storeTable(f) + suffix), event, q(host), when,
             q(PictureStore::storeTable(f)), q(f.field));
 }
 
@@ -57,11 +57,18 @@ QString PictureStore::readExpression(const Field &f)
 
 QStringList PictureStore::createSql(const Field &f)
 {
+    return QStringList { QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1 (\"Id\" INTEGER PRIMARY KEY, \"Data\")")
+                             .arg(q(storeTable(f))) }
+    + triggerSql(f, f.table);
+}
+
+QStringList PictureStore::triggerSql(const Field &f, const QString &host)
+{
     const QString old = QStringLiteral("typeof(OLD.%1) = 'integer'").arg(q(f.field));
-    return { QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"Id\" INTEGER PRIMARY KEY, \"Data\")")
-                 .arg(q(storeTable(f))),
-        triggerSql(f, QStringLiteral("_gone"), QStringLiteral("DELETE"), old),
-        triggerSql(f, QStringLiteral("_replaced"), QStringLiteral("UPDATE OF %1").arg(q(f.field)),
+    return { oneTrigger(f, host, QStringLiteral("_gone"), QStringLiteral("DELETE"), old),
+        oneTrigger(f, host, QStringLiteral("_replaced"),
+            QStringLiteral("UPDATE OF %1").arg(q(f.field)),
             old + QStringLiteral(" AND OLD.%1 IS NOT NEW.%1").arg(q(f.field))) };
 }
 

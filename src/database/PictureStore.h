@@ -37,6 +37,9 @@ public:
 
     // Statements that give a new file its stores.
     static QStringList createSql(const Field &f);
+    // The triggers that drop a picture with its record, on host: the
+    // field's table, or the table holding its records' data.
+    static QStringList triggerSql(const Field &f, const QString &host);
     // Statements that move an earlier file's pictures into a new store, values
     // kept exactly (run in one transaction). names and types: the table's
     // fields as the file declares them. The table's indexes go with it.

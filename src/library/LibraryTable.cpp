@@ -2,6 +2,7 @@
 
 #include "CategoryPaths.h"
 #include "database/Database.h"
+#include "database/FlagStore.h"
 #include "database/PictureStore.h"
 #include "database/Statement.h"
 #include "database/Transaction.h"
@@ -16,6 +17,32 @@ constexpr qsizetype KeysPerStatement = 500;
 QString catField()
 {
     return QStringLiteral("Cat");
+}
+
+// The table a change of fields is written to: the narrow flags table when
+// they are all flags kept apart, so that no record is rewritten whole.
+QString writeTable(Database &db, const QString &table, const QStringList &fields)
+{
+    if (FlagStore::allFlags(table, fields) && FlagStore::keptApart(db, table))
+        return FlagStore::flagTable(table);
+    return table;
+}
+
+// The filter's records (clause: its WHERE clause) as a condition on target.
+std::optional<QString> whereIn(const QString &table, const QString &target, const Filter &filter,
+    const std::optional<QString> &clause)
+{
+    if (!clause || target == table)
+        return clause;
+    return FlagStore::flagCondition(table, filter, *clause);
+}
+
+QStringList filterFields(const Filter &filter)
+{
+    QStringList fields;
+    for (const FilterTerm &term : filter.terms())
+        fields << term.field;
+    return fields;
 }
 
 } // namespace
@@ -92,7 +119,9 @@ bool LibraryTable::update(const Filter &filter, bool partial, const QVariantMap 
     QVariantList params;
     const auto sets = assignments(values, &params);
     const QVariantList assigned = params;
-    const auto clause = sets ? where(filter, partial, &params) : std::nullopt;
+    const QString target = writeTable(*m_db, m_table, values.keys());
+    const auto clause
+        = sets ? whereIn(m_table, target, filter, where(filter, partial, &params)) : std::nullopt;
     if (!clause)
         return false;
     // Records that already hold the values are not rewritten.
@@ -104,7 +133,7 @@ bool LibraryTable::update(const Filter &filter, bool partial, const QVariantMap 
     return tx.isActive()
         && run(
             QStringLiteral("UPDATE %1 SET %2 WHERE (%3) AND NOT (%4)")
-                .arg(Database::quoted(m_table), *sets, *clause, same.join(QStringLiteral(" AND "))),
+                .arg(Database::quoted(target), *sets, *clause, same.join(QStringLiteral(" AND "))),
             params)
         && (tx.commit() || fail(m_db->errorText()));
 }
@@ -137,25 +166,30 @@ bool LibraryTable::updateKeys(const QList<qint64> &keys, const QVariantMap &valu
     const auto sets = assignments(values, &params);
     return sets
         && forKeys(QStringLiteral("UPDATE %1 SET %2 WHERE rowid IN (%3)")
-                       .arg(Database::quoted(m_table), *sets, QStringLiteral("%1")),
+                       .arg(Database::quoted(writeTable(*m_db, m_table, values.keys())), *sets,
+                           QStringLiteral("%1")),
             params, keys);
 }
 
 bool LibraryTable::removeKeys(const QList<qint64> &keys)
 {
+    // A split record goes with its data; triggers take its flags and pictures.
+    const QString target
+        = FlagStore::keptApart(*m_db, m_table) ? FlagStore::dataTable(m_table) : m_table;
     return forKeys(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)")
-                       .arg(Database::quoted(m_table), QStringLiteral("%1")),
+                       .arg(Database::quoted(target), QStringLiteral("%1")),
         {}, keys);
 }
 
 int LibraryTable::count(const Filter &filter, bool partial) const
 {
     QVariantList params;
-    const auto clause = where(filter, partial, &params);
+    const QString source = writeTable(*m_db, m_table, filterFields(filter));
+    const auto clause = whereIn(m_table, source, filter, where(filter, partial, &params));
     if (!clause)
         return -1;
     Statement st(*m_db,
-        QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(Database::quoted(m_table), *clause));
+        QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(Database::quoted(source), *clause));
     st.bindAll(params);
     return st.step() ? int(st.integer(0)) : -1;
 }
@@ -181,7 +215,8 @@ bool LibraryTable::moveSubtree(const QString &oldPath, const QString &newPath)
     if (!own || !below)
         return false;
     const QString sql
-        = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(Database::quoted(m_table), assign);
+        = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+              .arg(Database::quoted(writeTable(*m_db, m_table, { catField() })), assign);
     Transaction tx(*m_db);
     return tx.isActive() && run(sql.arg(*own), ownParams) && run(sql.arg(*below), belowParams)
         && (tx.commit() || fail(m_db->errorText()));

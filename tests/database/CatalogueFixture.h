@@ -34,12 +34,13 @@ public:
         return db.open(fileName, password()) && db.exec(sql);
     }
 
-    // Replaces DATA.DAT with one holding the given tables.
+    // Replaces DATA.DAT with one holding the given tables, as earlier
+    // versions wrote it (every table whole).
     bool replaceDataFile(const QList<TableDef> &tables) const
     {
         QFile::remove(dataFile());
         QString error;
-        return CatalogueSchema::createFile(dataFile(), password(), tables, &error);
+        return CatalogueSchema::createEarlierFile(dataFile(), password(), tables, &error);
     }
 
 private:

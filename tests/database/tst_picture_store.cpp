@@ -1,5 +1,6 @@
 #include "CatalogueFixture.h"
 #include "database/Catalogue.h"
+#include "database/FlagStore.h"
 #include "database/PictureStore.h"
 #include "database/Statement.h"
 #include "library/LibraryTable.h"
@@ -20,28 +21,15 @@ QByteArray pictureOf(int i)
     return bytes.repeated(1 + i % 7);
 }
 
-// Removes the picture stores, giving a file as earlier versions wrote it.
-bool dropStores(Database &db)
-{
-    for (const PictureStore::Field &f : PictureStore::fields()) {
-        const QString store = PictureStore::storeTable(f);
-        for (const char *suffix : { "_gone", "_replaced" })
-            if (!db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1%2\"").arg(store, suffix)))
-                return false;
-        if (!db.exec(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(store)))
-            return false;
-    }
-    return true;
-}
-
 // Fills an earlier-format DATA.DAT: records 0..n-1 with their own pictures,
-// except every 50th (none) and record 1 (an empty one).
+// except every 50th (none) and record 1 (an empty one); every third ticked,
+// every fifth marked, and alternately in two categories.
 bool writeEarlierFile(const CatalogueFixture &fx, int videos, int pictures)
 {
     if (!fx.replaceDataFile(CatalogueSchema::shippedDataTables()))
         return false;
     Database db;
-    if (!db.open(fx.dataFile(), fx.password()) || !dropStores(db) || !db.exec("BEGIN"))
+    if (!db.open(fx.dataFile(), fx.password()) || !db.exec("BEGIN"))
         return false;
     const auto fill = [&](const QString &sql, int count) {
         Statement st(db, sql);
@@ -53,14 +41,39 @@ bool writeEarlierFile(const CatalogueFixture &fx, int videos, int pictures)
                 i % 50 == 0  ? QVariant()
                     : i == 1 ? QVariant(QByteArray(""))
                              : QVariant(pictureOf(i)));
+            st.bind(4, i % 3 == 0);
+            st.bind(5, i % 5 == 0);
             if (!st.run())
                 return false;
         }
         return true;
     };
-    return fill("INSERT INTO V_Lib (ID, Cat, MinFrame, Status) VALUES (?, ?, ?, 0)", videos)
-        && fill("INSERT INTO I_Lib (ID, Cat, Thumbnail, Status) VALUES (?, ?, ?, 0)", pictures)
+    return fill("INSERT INTO V_Lib (ID, Cat, MinFrame, Status, Status1) VALUES (?, ?, ?, ?, ?)",
+               videos)
+        && fill("INSERT INTO I_Lib (ID, Cat, Thumbnail, Status, Status1) VALUES (?, ?, ?, ?, ?)",
+            pictures)
         && db.exec("COMMIT");
+}
+
+// Every record's key, ID and flags as plain SQL reads them, in key order.
+QList<QVariantList> records(Database &db, const QString &table)
+{
+    Statement st(db,
+        QStringLiteral("SELECT rowid, ID, Cat, Status, Status1 FROM %1 ORDER BY rowid").arg(table));
+    QList<QVariantList> out;
+    while (st.step())
+        out << QVariantList { st.integer(0), st.text(1), st.text(2), st.integer(3), st.integer(4) };
+    return out;
+}
+
+QList<QVariantList> expectedRecords(int count)
+{
+    QList<QVariantList> out;
+    for (int i = 0; i < count; ++i)
+        out << QVariantList { qint64(i + 1), QStringLiteral("R%1").arg(i),
+            i % 2 ? QStringLiteral(" INBOX") : QStringLiteral("Trips->Rome"), qint64(i % 3 == 0),
+            qint64(i % 5 == 0) };
+    return out;
 }
 
 // Every record's picture as the program reads it, in record order.
@@ -118,12 +131,24 @@ void TestPictureStore::earlierFileKeepsEveryPictureThroughTheUpgradeAndTicks()
     Database &db = catalogue.EDB();
     QVERIFY(PictureStore::keptApart(db, kFrame));
     QVERIFY(PictureStore::keptApart(db, kThumb));
+    // Flags apart too, every record keeping its key and values.
+    for (const QString &table : { QStringLiteral("V_Lib"), QStringLiteral("I_Lib") })
+        QVERIFY(FlagStore::keptApart(db, table));
+    QCOMPARE(scalar(db, "SELECT count(*) FROM V_Lib_Flags"), videos);
+    const QList<QVariantList> expectedVideos = expectedRecords(videos);
+    QVERIFY(records(db, "V_Lib") == expectedVideos);
+    QVERIFY(records(db, "I_Lib") == expectedRecords(pictures));
+    QStringList fieldOrder;
+    const QList<TableDef> tables = CatalogueSchema::upgradedDataTables();
+    for (const FieldDef &field : tables.first().fields)
+        fieldOrder << field.name;
+    QCOMPARE(db.fieldNames("V_Lib"), fieldOrder);
     // Records hold keys now, not bytes.
     QCOMPARE(scalar(db, "SELECT count(*) FROM V_Lib WHERE typeof(MinFrame) = 'blob'"), 0);
     QCOMPARE(storeRows(db, kFrame), videos - videos / 50);
-    QCOMPARE(
-        scalar(db, "SELECT count(*) FROM sqlite_master WHERE name IN ('V_Lib_Cat', 'I_Lib_Cat')"),
-        2);
+    // The category indexes went with the whole tables: the narrow flags
+    // tables are read whole instead.
+    QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), 1);
 
     const QList<QVariant> expected = expectedPictures(videos);
     QVERIFY(readPictures(db, kFrame) == expected);
@@ -140,11 +165,26 @@ void TestPictureStore::earlierFileKeepsEveryPictureThroughTheUpgradeAndTicks()
     QList<qint64> some;
     for (qint64 key = 1; key <= videos; key += 3)
         some << key;
+    QVERIFY(table.update({}, false, { { "Status1", false } }));
+    QCOMPARE(table.count(Filter::equal("Status1", "true"), false), 0);
     QVERIFY(table.updateKeys(some, { { "Status1", true } }));
     QCOMPARE(table.count(Filter::equal("Status1", "true"), false), int(some.size()));
     QVERIFY(table.update({}, false, { { "Status", false }, { "Status1", false } }));
     QCOMPARE(table.count(Filter::equal("Status", "true"), false), 0);
     QCOMPARE(table.count(Filter::equal("Status1", "true"), false), 0);
+    QVERIFY(readPictures(db, kFrame) == expected);
+    // Moving a category's items there and back, and ticking them by a
+    // filter on a field of the record's data.
+    QVERIFY(table.moveSubtree("Trips", "Moved"));
+    QCOMPARE(table.count(Filter::equal("Cat", "Moved->Rome"), false), videos / 2);
+    QVERIFY(table.moveSubtree("Moved", "Trips"));
+    QVERIFY(table.update(Filter::equal("ID", "R3"), false, { { "Status", true } }));
+    QCOMPARE(table.count(Filter::equal("Status", "true"), false), 1);
+    QVERIFY(table.update({}, false, { { "Status", false } }));
+    QList<QVariantList> unticked = expectedVideos;
+    for (QVariantList &r : unticked)
+        r[3] = r[4] = qint64(0);
+    QVERIFY(records(db, "V_Lib") == unticked);
     QVERIFY(readPictures(db, kFrame) == expected);
 
     // The move happens once.
@@ -152,6 +192,7 @@ void TestPictureStore::earlierFileKeepsEveryPictureThroughTheUpgradeAndTicks()
     QCOMPARE(catalogue.open(fx.dataFolder(), fx.password()), QString());
     QCOMPARE(storeRows(catalogue.EDB(), kFrame), videos - videos / 50);
     QVERIFY(readPictures(catalogue.EDB(), kFrame) == expected);
+    QVERIFY(records(catalogue.EDB(), "V_Lib") == unticked);
 }
 
 void TestPictureStore::picturesFollowTheirRecords()

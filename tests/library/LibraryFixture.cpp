@@ -2,6 +2,7 @@
 
 #include "core/DatabasePassword.h"
 #include "database/Database.h"
+#include "database/FlagStore.h"
 #include "database/Statement.h"
 
 #include <QStringList>
@@ -53,7 +54,10 @@ qint64 LibraryFixture::addItem(LibraryKind kind, const QString &cat, const QVari
     insert.bindAll(params);
     if (!insert.run())
         return -1;
-    Statement last(m_catalogue.EDB(), "SELECT last_insert_rowid()");
+    // An insert through the library's view does not set last_insert_rowid().
+    Statement last(m_catalogue.EDB(),
+        QString("SELECT max(rowid) FROM %1")
+            .arg(Database::quoted(FlagStore::flagTable(t.table()))));
     return last.step() ? last.integer(0) : -1;
 }
 
