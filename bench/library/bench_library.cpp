@@ -1,6 +1,9 @@
 // Switching category, toggling sub-categories, Select all and a search on a
 // large library, each against raw SQL doing the same work in the same run;
-// and the memory a page over the whole library holds.
+// and the memory a page over the whole library holds. The raw SQL reads and
+// writes the category, tick and mark in their own table, as a program that
+// knows how the library is stored would, not through the V_Lib view, and
+// like the program they leave alone the records already holding the value.
 
 #include "TestPictures.h"
 #include "core/DatabasePassword.h"
@@ -211,8 +214,8 @@ int main(int argc, char **argv)
         = (form.grid().viewport()->height() / form.grid().panelGeometry().panelHeight + 1)
         * form.grid().panelGeometry().columns;
     const auto showRaw = [&](const QString &cat) {
-        const QList<qint64> keys = rawKeys(
-            db, QStringLiteral("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid"), { cat });
+        const QList<qint64> keys = rawKeys(db,
+            QStringLiteral("SELECT rowid FROM V_Lib_Flags WHERE Cat = ? ORDER BY rowid"), { cat });
         Statement st(db,
             QStringLiteral("SELECT Status, Date, Time, DRIVE, VOL, Descp, File, Cat, Size, DISCSN, "
                            "Length, Vx, Vy, MinFrame FROM V_Lib WHERE rowid = ?"));
@@ -248,9 +251,10 @@ int main(int argc, char **argv)
         [&] {
             rawKeys(db,
                 QStringLiteral(
-                    "SELECT rowid FROM V_Lib WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
+                    "SELECT rowid FROM V_Lib_Flags WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
                 { prefix.size() - 2, all });
-            rawKeys(db, QStringLiteral("SELECT rowid FROM V_Lib WHERE Cat = ? ORDER BY rowid"),
+            rawKeys(db,
+                QStringLiteral("SELECT rowid FROM V_Lib_Flags WHERE Cat = ? ORDER BY rowid"),
                 { all });
         },
         quickRuns);
@@ -264,10 +268,13 @@ int main(int argc, char **argv)
         QApplication::processEvents();
     });
     const Timing selectRaw = medianMs([&] {
-        rawRun(db, QStringLiteral("UPDATE V_Lib SET Status = 1 WHERE substr(Cat, 1, ?) = ?"),
+        rawRun(db,
+            QStringLiteral("UPDATE V_Lib_Flags SET Status = 1 WHERE substr(Cat, 1, ?) = ? "
+                           "AND Status IS NOT 1"),
             { all.size(), all });
         rawKeys(db,
-            QStringLiteral("SELECT rowid FROM V_Lib WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
+            QStringLiteral(
+                "SELECT rowid FROM V_Lib_Flags WHERE substr(Cat, 1, ?) = ? ORDER BY rowid"),
             { all.size(), all });
     });
     ratios << report(QStringLiteral("select all (%1 items)").arg(shown), selectOurs, selectRaw);
@@ -286,12 +293,14 @@ int main(int argc, char **argv)
     });
     round = 0;
     const Timing searchRaw = medianMs([&] {
-        rawRun(db, QStringLiteral("UPDATE V_Lib SET Status1 = 0"), {});
+        rawRun(db, QStringLiteral("UPDATE V_Lib_Flags SET Status1 = 0 WHERE Status1 IS NOT 0"), {});
         rawRun(db,
-            QStringLiteral("UPDATE V_Lib SET Status1 = (instr(upper(File), upper(?)) > 0) "
-                           "WHERE Cat = ? OR substr(Cat, 1, ?) = ?"),
+            QStringLiteral("UPDATE V_Lib_Flags SET Status1 = (SELECT instr(upper(d.File), "
+                           "upper(?)) > 0 FROM V_Lib_Data AS d WHERE d.RecordKey = "
+                           "V_Lib_Flags.RecordKey) WHERE Cat = ? OR substr(Cat, 1, ?) = ?"),
             { QStringLiteral("/videos/%1/").arg(round++ % 50), all, prefix.size(), prefix });
-        rawKeys(db, QStringLiteral("SELECT rowid FROM V_Lib WHERE Status1 = 1 ORDER BY rowid"), {});
+        rawKeys(db,
+            QStringLiteral("SELECT rowid FROM V_Lib_Flags WHERE Status1 = 1 ORDER BY rowid"), {});
     });
     ratios << report(QStringLiteral("search, reset before (name)"), searchOurs, searchRaw);
 
