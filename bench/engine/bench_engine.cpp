@@ -10,6 +10,7 @@
 //   bench_engine --seconds 600   memory soak
 //   bench_engine --interrupt     how much of a killed recording still plays
 #include "MediaProbe.h"
+#include "ProcessCpu.h"
 #include "ReferencePipeline.h"
 #include "capture/engine/CaptureEngine.h"
 
@@ -107,21 +108,6 @@ struct RunResult {
     QString output;
     bool ok = false;
 };
-
-// CPU seconds a running process has used so far.
-double processCpu(pid_t pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    // Fields after the command name, which is in parentheses.
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    return (fields[11].toLongLong() + fields[12].toLongLong()) / ticks;
-}
 
 struct Child {
     pid_t pid = -1;

@@ -12,6 +12,7 @@
 // For finding where time goes, FW_BENCH_NO_PREVIEW, FW_BENCH_NO_STAMP and
 // FW_BENCH_NO_MOTION (set to 1) switch one of the three off.
 #include "MediaProbe.h"
+#include "ProcessCpu.h"
 #include "RecorderFixture.h"
 #include "ReferencePipeline.h"
 
@@ -71,20 +72,6 @@ struct Figures {
     long rssStart = 0;
     long rssEnd = 0;
 };
-
-// CPU seconds a running process has used so far.
-double processCpu(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    // Fields after the command name, which is in parentheses.
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
 
 // The reference pipeline, run by gst-launch-1.0 beside the program: both are
 // measured over the same seconds, so a machine busy with other work weighs on

@@ -2,6 +2,7 @@
 // simulated camera to 1 and 7 viewers, against gst-launch-1.0 doing the same
 // encode → asfmux → tcpserversink with the same viewers, in the same run.
 // See README.md.
+#include "ProcessCpu.h"
 #include "capture/engine/CaptureEngine.h"
 
 #include <QCommandLineParser>
@@ -94,18 +95,6 @@ int runLatencyChild(int port, int argc, char **argv)
     std::sort(times.begin(), times.end());
     std::printf("latency_ms=%.0f min=%.0f max=%.0f\n", times[2], times.front(), times.back());
     return 0;
-}
-
-double processCpu(pid_t pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
 pid_t spawn(const QString &program, const QStringList &args)
