@@ -24,7 +24,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
-#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -32,6 +32,7 @@ namespace {
 
 const QString kSupportPage = S("https://framewarden.org/support");
 const QString kHistoryPage = S("https://framewarden.org/history");
+constexpr int kStartRecDelayMs = 5000;
 
 void setRowCount(QWidget *grid, int rows)
 {
@@ -248,11 +249,10 @@ void ShellForm::startRecordingSwitch()
     if (!connectButton || !startButton)
         return; // recording is not part of this build
     TFormMain::pressAndRun(connectButton);
-    for (int i = 0; i < 500; ++i) {
-        QThread::msleep(10);
-        QCoreApplication::processEvents();
-    }
-    TFormMain::pressAndRun(startButton);
+    // The device gets five seconds to settle before REC; the window stays
+    // usable meanwhile.
+    QTimer::singleShot(
+        kStartRecDelayMs, startButton, [startButton] { TFormMain::pressAndRun(startButton); });
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -219,7 +220,15 @@ private slots:
                     b, &QPushButton::clicked, [&pressed](bool down) { pressed += down; });
             }
         });
-        QCOMPARE(pressed, clicks);
+        // Connect at once, REC five seconds later, with the window usable
+        // in between.
+        QCOMPARE(pressed, clicks > 0 ? 1 : 0);
+        QVERIFY(run.window->isLoaded());
+        QElapsedTimer t;
+        t.start();
+        QTRY_COMPARE_WITH_TIMEOUT(pressed, clicks, 10000);
+        if (clicks > 1)
+            QVERIFY2(t.elapsed() > 3000, qPrintable(QString::number(t.elapsed())));
     }
 
     void helpAndAbout()
