@@ -2,28 +2,47 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The diagonal shade behind the name, worked out pixel by pixel: the
+// painter's gradient fill hands its lines to the toolkit's worker threads and
+// waits for them, which at start-up means waiting behind the work started
+// ahead.
+QImage splashBackground(int width, int height, QColor from, QColor to)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    const double dx = width, dy = height;
+    const double length2 = dx * dx + dy * dy;
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double t = std::clamp(((x + 0.5) * dx + (y + 0.5) * dy) / length2, 0.0, 1.0);
+            auto mix = [t](int a, int b) { return int(a + (b - a) * t + 0.5); };
+            line[x] = qRgb(mix(from.red(), to.red()), mix(from.green(), to.green()),
+                mix(from.blue(), to.blue()));
+        }
+    }
+    return image;
+}
 
 QPixmap splashPicture()
 {
-    QPixmap pm(401, 233);
-    QPainter p(&pm);
-    QLinearGradient g(0, 0, 401, 233);
-    g.setColorAt(0, QColor(20, 20, 40));
-    g.setColorAt(1, QColor(91, 46, 0));
-    p.fillRect(pm.rect(), g);
+    QImage picture = splashBackground(401, 233, QColor(20, 20, 40), QColor(91, 46, 0));
+    QPainter p(&picture);
     p.setPen(QColor(255, 128, 0));
     QFont f = p.font();
     f.setPointSize(28);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("Framewarden"));
-    return pm;
+    p.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Framewarden"));
+    p.end();
+    return QPixmap::fromImage(std::move(picture));
 }
 
 } // namespace
