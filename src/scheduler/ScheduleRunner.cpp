@@ -36,6 +36,7 @@ void ScheduleRunner::switchOn()
 {
     // The current second counts; anything earlier fell due while off.
     m_lastChecked = wholeSecond(now()).addSecs(-1);
+    m_lastTickSecond = std::numeric_limits<qint64>::min();
     m_on = true;
 }
 
@@ -55,9 +56,20 @@ QStringList ScheduleRunner::firedList() const
 
 void ScheduleRunner::tick()
 {
+    if (m_on)
+        tickAt(now());
+}
+
+void ScheduleRunner::tickAt(const QDateTime &at)
+{
     if (!m_on)
         return;
-    const QDateTime second = wholeSecond(now());
+    // Nine ticks in ten fall in a second already looked at.
+    const qint64 epochSecond = at.toSecsSinceEpoch();
+    if (epochSecond == m_lastTickSecond)
+        return;
+    m_lastTickSecond = epochSecond;
+    const QDateTime second = wholeSecond(at);
     if (second <= m_lastChecked) {
         if (second < m_lastChecked)
             m_lastChecked = second; // the clock was set back

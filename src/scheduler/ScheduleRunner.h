@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <functional>
+#include <limits>
 
 class Cursor;
 class QTimer;
@@ -53,6 +54,10 @@ public:
 public slots:
     void tick();
 
+public:
+    // The same, with the clock already read by the caller.
+    void tickAt(const QDateTime &at);
+
 signals:
     // A message for the status line (key of the message table, then detail).
     void report(const QString &key, const QString &detail);
@@ -77,6 +82,7 @@ private:
     bool m_busy = false;
     bool m_waiting = false;
     QDateTime m_lastChecked;
+    qint64 m_lastTickSecond = std::numeric_limits<qint64>::min();
     QSet<QString> m_fired;
     QList<ScheduleTask> m_queue;
     ScheduleTask m_tvTask;

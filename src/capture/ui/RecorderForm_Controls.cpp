@@ -182,6 +182,7 @@ void RecorderForm::buildControls()
     // Timers.
     m_timerR = named(new QTimer(this), S("Timer_R"));
     m_timerR->setInterval(10);
+    m_timerR->setTimerType(Qt::PreciseTimer);
     m_split = named(new QTimer(this), S("T_VideoSplit"));
     m_split->setInterval(30000);
     m_motion = named(new QTimer(this), S("Timer_Motion"));

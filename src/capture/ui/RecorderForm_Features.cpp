@@ -21,9 +21,11 @@ namespace {
 
 QString textOf(const RecorderForm &f, const char *name)
 {
-    if (auto *e = f.control<QLineEdit>(name))
+    // One lookup, remembered, whichever kind of control holds the text.
+    QWidget *w = f.control<QWidget>(name);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
         return e->text();
-    if (auto *c = f.control<QComboBox>(name))
+    if (auto *c = qobject_cast<QComboBox *>(w))
         return c->currentText();
     return {};
 }

@@ -16,6 +16,8 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 #define S QStringLiteral
@@ -68,7 +70,7 @@ void RecorderForm::startOrSplit()
         led->setText(TextForms::FormatTimeMS(0));
     setLengthColour(Qt::red);
     m_lengthDue = QDeadlineTimer(0);
-    m_timerR->start();
+    m_timerR->start(10);
     if (!startNewFile(previousLength)) {
         if (splitting) {
             // The running file goes on.
@@ -210,6 +212,9 @@ void RecorderForm::lengthTick()
 {
     if (m_lengthDue.hasExpired())
         Timer_RTimer();
+    // The display shows whole seconds: while it runs, the timer sleeps until
+    // the next one is due instead of waking the program every 10 ms.
+    m_timerR->setInterval(int(std::clamp<qint64>(m_lengthDue.remainingTime(), 10, 1000)));
 }
 
 void RecorderForm::T_VideoSplitTimer()

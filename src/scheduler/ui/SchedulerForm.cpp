@@ -370,17 +370,25 @@ void SchedulerForm::SB_EnableSchClick()
 
 void SchedulerForm::Timer_SchTimer()
 {
+    // Ten ticks a second: the clock is read once each, and the caption is
+    // worked out only when the second it shows has passed.
     const QDateTime t = now();
-    const QString caption = m_host.message(S("MSG0105"))
-        + TextForms::formatDateTime(t, S("MM/DD/"), TextForms::systemDateSeparator())
-        + QString::number(t.date().year() % 100).rightJustified(2, QLatin1Char('0'))
-        + TextForms::formatDateTime(t, S(" HH:MM:SS"));
-    if (caption != m_caption) {
-        m_caption = caption;
-        if (auto *button = control<QAbstractButton>("SB_EnableSch"))
-            button->setText(caption);
+    const qint64 second = t.toSecsSinceEpoch();
+    if (second != m_captionSecond) {
+        m_captionSecond = second;
+        const QString caption = m_host.message(S("MSG0105"))
+            + TextForms::formatDateTime(t, S("MM/DD/"), TextForms::systemDateSeparator())
+            + QString::number(t.date().year() % 100).rightJustified(2, QLatin1Char('0'))
+            + TextForms::formatDateTime(t, S(" HH:MM:SS"));
+        if (caption != m_caption) {
+            m_caption = caption;
+            if (!m_enableButton)
+                m_enableButton = control<QAbstractButton>("SB_EnableSch");
+            if (m_enableButton)
+                m_enableButton->setText(caption);
+        }
     }
-    m_runner->tick();
+    m_runner->tickAt(t);
 }
 
 void SchedulerForm::onReport(const QString &key, const QString &detail)

@@ -4,8 +4,10 @@
 #include "scheduler/TaskEntry.h"
 #include "scheduler/ui/SchedulerHost.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 
 class Cursor;
@@ -81,4 +83,6 @@ private:
     QTimer *m_timer = nullptr;
     ScheduleGridModel *m_model = nullptr;
     QString m_caption;
+    qint64 m_captionSecond = -1;
+    QPointer<QAbstractButton> m_enableButton;
 };

@@ -12,7 +12,9 @@ VideoWidget::VideoWidget(CaptureEngine &engine, QWidget *parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
-    connect(&engine, &CaptureEngine::PictureChanged, this, qOverload<>(&QWidget::update));
+    // Frames arrive already thinned to what the window keeps up with: each is
+    // painted at once rather than through a second trip round the event loop.
+    connect(&engine, &CaptureEngine::PictureChanged, this, qOverload<>(&QWidget::repaint));
     connect(&engine, &CaptureEngine::FullScreenRequested, this, &VideoWidget::setFullScreen);
     connect(&engine, &CaptureEngine::PictureSizeRequested, this,
         [this](int w, int h) { resize(std::max(w, 1), std::max(h, 1)); });
