@@ -12,16 +12,14 @@ PictureViewer::PictureViewer(const QString &url, const QString &folder, int coun
     QDir().mkpath(folder);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     // Only the picture is taken (videoconvert links to the video stream).
-    // The pictures are counted after the encoder: it drops a picture that
-    // starts before the viewer's first time stamp, which a late viewer's
-    // first key frame sometimes does.
+    // The viewer watches until it is stopped (waitDone) or the stream ends:
+    // an "identity eos-after=N" would end it after N - 1 pictures, one short.
     m_process.start(QStringLiteral("gst-launch-1.0"),
         { QStringLiteral("-q"), QStringLiteral("souphttpsrc"), QStringLiteral("location=") + url,
             QStringLiteral("!"), QStringLiteral("decodebin"), QStringLiteral("name=d"),
             QStringLiteral("d."), QStringLiteral("!"), QStringLiteral("videoconvert"),
             QStringLiteral("!"), QStringLiteral("pngenc"), QStringLiteral("!"),
-            QStringLiteral("identity"), QStringLiteral("eos-after=%1").arg(count),
-            QStringLiteral("!"), QStringLiteral("multifilesink"),
+            QStringLiteral("multifilesink"),
             QStringLiteral("location=") + folder + QStringLiteral("/%05d.png") });
 }
 
