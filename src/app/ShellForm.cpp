@@ -144,10 +144,8 @@ void ShellForm::progress(const QString &key)
 {
     // Only the splash is painted: the main window behind it is painted once,
     // when the loading is done, instead of in every half-filled state.
-    if (TForm_Splash *splash = m_main.splash()) {
-        splash->setProgress(m_main.messages().text(key));
-        splash->repaint();
-    }
+    if (TForm_Splash *splash = m_main.splash())
+        splash->showProgress(m_main.messages().text(key));
 }
 
 void ShellForm::arrangePanels()

@@ -106,6 +106,13 @@ void TForm_Splash::setProgress(const QString &text)
     m_loading->setText(text);
 }
 
+void TForm_Splash::showProgress(const QString &text)
+{
+    setProgress(text);
+    // Only the line that changed: the loading sequence is waiting.
+    m_loading->repaint();
+}
+
 QString TForm_Splash::progress() const
 {
     return m_loading->text();

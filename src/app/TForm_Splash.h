@@ -15,6 +15,8 @@ public:
     QString banner() const;
 
     void setProgress(const QString &text);
+    // Sets the progress text and paints it at once.
+    void showProgress(const QString &text);
     QString progress() const;
 
 private:
