@@ -82,6 +82,9 @@ QString report(const char *label, std::vector<double> runs, qint64 bytes)
 
 int main(int argc, char **argv)
 {
+    // Runs without a display unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Seconds per recording."),
