@@ -136,6 +136,8 @@ private slots:
         QVERIFY(!run().window->findChild<QTimer *>("Timer_Sch")->isActive());
         click("SB_EnableSch");
         QVERIFY(run().window->findChild<QTimer *>("Timer_Sch")->isActive());
+        // On again within the same second: the clock shows at once.
+        QCOMPARE(sw->text(), run().text("MSG0105") + stamp);
     }
 
     void pageFitsTheWindow()

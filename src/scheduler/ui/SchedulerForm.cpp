@@ -364,6 +364,7 @@ void SchedulerForm::SB_EnableSchClick()
         m_runner->switchOff();
         setSwitchColours(false);
         m_caption.clear();
+        m_captionSecond = -1;
         button->setText(m_host.message(S("MSG0104")));
     }
 }
