@@ -65,21 +65,21 @@ void ScheduleRunner::tickAt(const QDateTime &at)
     if (!m_on)
         return;
     // Nine ticks in ten fall in a second already looked at.
-    const qint64 epochSecond = at.toSecsSinceEpoch();
-    if (epochSecond == m_lastTickSecond)
+    const qint64 second = wallSecond(at);
+    if (second == m_lastTickSecond)
         return;
-    m_lastTickSecond = epochSecond;
-    const QDateTime second = wholeSecond(at);
-    if (second <= m_lastChecked) {
-        if (second < m_lastChecked)
-            m_lastChecked = second; // the clock was set back
+    m_lastTickSecond = second;
+    const QDateTime whole = wholeSecond(at);
+    if (whole <= m_lastChecked) {
+        if (whole < m_lastChecked)
+            m_lastChecked = whole; // the clock was set back
         return;
     }
-    const QDateTime from = qMax(m_lastChecked.addSecs(1), second.addSecs(1 - kCatchUpSeconds));
-    m_lastChecked = second;
+    const QDateTime from = qMax(m_lastChecked.addSecs(1), whole.addSecs(1 - kCatchUpSeconds));
+    m_lastChecked = whole;
     if (!m_view.isOpen() || m_view.isEmpty())
         return;
-    collect(from, second);
+    collect(from, whole);
     runQueue();
 }
 

@@ -57,6 +57,13 @@ public slots:
 public:
     // The same, with the clock already read by the caller.
     void tickAt(const QDateTime &at);
+    // A number for the second of the clock's date and time as shown. Unlike
+    // the seconds since the epoch, it needs no time zone look-up (which
+    // makes the C library read the zone file again).
+    static qint64 wallSecond(const QDateTime &t)
+    {
+        return t.date().toJulianDay() * 86400 + t.time().msecsSinceStartOfDay() / 1000;
+    }
 
 signals:
     // A message for the status line (key of the message table, then detail).

@@ -374,7 +374,7 @@ void SchedulerForm::Timer_SchTimer()
     // Ten ticks a second: the clock is read once each, and the caption is
     // worked out only when the second it shows has passed.
     const QDateTime t = now();
-    const qint64 second = t.toSecsSinceEpoch();
+    const qint64 second = ScheduleRunner::wallSecond(t);
     if (second != m_captionSecond) {
         m_captionSecond = second;
         const QString caption = m_host.message(S("MSG0105"))
