@@ -363,7 +363,6 @@ void SchedulerForm::SB_EnableSchClick()
         m_timer->stop();
         m_runner->switchOff();
         setSwitchColours(false);
-        m_caption.clear();
         m_captionSecond = -1;
         button->setText(m_host.message(S("MSG0104")));
     }
@@ -381,13 +380,10 @@ void SchedulerForm::Timer_SchTimer()
             + TextForms::formatDateTime(t, S("MM/DD/"), TextForms::systemDateSeparator())
             + QString::number(t.date().year() % 100).rightJustified(2, QLatin1Char('0'))
             + TextForms::formatDateTime(t, S(" HH:MM:SS"));
-        if (caption != m_caption) {
-            m_caption = caption;
-            if (!m_enableButton)
-                m_enableButton = control<QAbstractButton>("SB_EnableSch");
-            if (m_enableButton)
-                m_enableButton->setText(caption);
-        }
+        if (!m_enableButton)
+            m_enableButton = control<QAbstractButton>("SB_EnableSch");
+        if (m_enableButton)
+            m_enableButton->setText(caption);
     }
     m_runner->tickAt(t);
 }

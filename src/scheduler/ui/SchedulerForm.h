@@ -82,7 +82,6 @@ private:
     ScheduleRunner *m_runner;
     QTimer *m_timer = nullptr;
     ScheduleGridModel *m_model = nullptr;
-    QString m_caption;
     qint64 m_captionSecond = -1;
     QPointer<QAbstractButton> m_enableButton;
 };
